@@ -1,0 +1,107 @@
+// Files under the names that the programs use.
+//
+// Drive C: is the folder KRV_ROOT (default ~/.krv, made on first use); a name
+// that starts with "\" or "C:\" lies under it. Other drives are invalid. A
+// name that starts with "/" is a host path; any other name is relative to the
+// current directory. "/" and "\" both separate directories. Case is ignored
+// in every component, an exact match winning; a new file is named as the
+// program spells it. "nul" exists in every directory that exists.
+//
+// Every write is whole or nothing: a replaced file is written beside its
+// place and renamed when complete, an append goes in entirely or not at all,
+// and a failure leaves the old file as it was and says why.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace krv::files {
+
+// Error numbers of the file-error dialogue.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kDriveNotReady = 21;
+
+// The folder of drive C:, made when missing.
+std::filesystem::path RootFolder();
+
+struct HostName {
+  std::filesystem::path path;  // where the name leads (the last part may not exist yet)
+  int error = 0;               // 0, or kInvalidDrive, kPathNotFound
+};
+// Resolves each existing component of the name without regard to case.
+HostName ToHost(std::string_view name);
+
+// A regular file (or "nul" in an existing directory) of that name exists.
+bool Exists(std::string_view name);
+bool DirectoryExists(std::string_view name);
+
+// The files whose last component matches the pattern ("*" and "?", case
+// ignored), as the drive and directory of the pattern followed by each name
+// as it is on disk, sorted. Returns 0, or kFileNotFound when none matches,
+// kPathNotFound or kInvalidDrive.
+int FindMatches(std::string_view pattern, std::vector<std::string>& found);
+
+// Text as the programs read it: LF or CR LF line ends, and nothing after a Ctrl-Z.
+std::vector<std::string> SplitLines(std::string_view text);
+Status ReadText(std::string_view name, std::string& text);
+Status ReadLines(std::string_view name, std::vector<std::string>& lines);
+
+Status ReplaceFile(std::string_view name, std::string_view contents);
+Status AppendFile(std::string_view name, std::string_view contents);
+Status RemoveFile(std::string_view name);
+Status CopyFile(std::string_view from, std::string_view to);
+// Bytes from a position; fewer at the end of the file.
+Status ReadBytes(std::string_view name, std::int64_t offset, std::size_t count,
+                 std::vector<std::uint8_t>& bytes);
+std::optional<std::int64_t> FileLength(std::string_view name);
+
+// A file of fixed records numbered from 1. Values are little-endian 2- and
+// 4-byte integers and 4-byte IEEE singles. A record that was never written
+// reads as zero; writing past the end grows the file.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+
+  // Opens for reading and writing, making the file when it is missing.
+  Status Open(std::string_view name, int recordLength);
+  // Opens an existing file for reading only.
+  Status OpenForReading(std::string_view name, int recordLength);
+  bool IsOpen() const { return file_ != nullptr; }
+  int RecordCount() const;  // whole records in the file
+  Status Read(int record, std::span<std::uint8_t> bytes);
+  Status Write(int record, std::span<const std::uint8_t> bytes);
+  // Runs of 4-byte singles, one per record, from record `first` on.
+  Status ReadSingles(int first, std::span<float> values);
+  Status WriteSingles(int first, std::span<const float> values);
+  Status Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  int recordLength_ = 0;
+  std::string name_;
+};
+
+// Little-endian packing for records.
+void PutInt16(std::span<std::uint8_t> at, int value);
+void PutInt32(std::span<std::uint8_t> at, std::int32_t value);
+void PutSingle(std::span<std::uint8_t> at, float value);
+int GetInt16(std::span<const std::uint8_t> at);
+std::int32_t GetInt32(std::span<const std::uint8_t> at);
+float GetSingle(std::span<const std::uint8_t> at);
+
+}  // namespace krv::files
