@@ -1,0 +1,3 @@
+#include "programs/run_program.h"
+
+int main() { return krv::RunChain(krv::ChainProgram::KrvMain); }

@@ -1,0 +1,73 @@
+#include "programs/run_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "common/chain_common.h"
+#include "launcher/krv.h"
+#include "platform/files.h"
+#include "shared/ui.h"
+
+namespace krv {
+namespace {
+
+using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
+
+ChainStep StepOf(ChainProgram program) {
+  switch (program) {
+    case ChainProgram::Krv: return KrvStartUp;
+    default: return nullptr;
+  }
+}
+
+[[noreturn]] void HandOverFailed(Console& console, ChainCommon& common, const std::string& message) {
+  Ui ui(console, common.config);
+  ui.SetScreenMode(0);
+  ui.PrintAt(1, 1, message);
+  EndProgram(1);
+}
+
+}  // namespace
+
+int RunProgram(const std::function<void(Console&)>& program) {
+  const char* choice = std::getenv("KRV_DISPLAY");
+  std::string error;
+  std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(choice ? choice : "", error);
+  if (!frontEnd) {
+    std::fprintf(stderr, "krv: %s\n", error.c_str());
+    return 1;
+  }
+  Console console(std::move(frontEnd), std::make_unique<SystemClock>());
+  int status = 0;
+  try {
+    program(console);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  console.Close();
+  return status;
+}
+
+int RunChain(ChainProgram first) {
+  return RunProgram([first](Console& console) {
+    auto common = std::make_unique<ChainCommon>();
+    ChainProgram current = first;
+    for (;;) {
+      const ChainStep step = StepOf(current);
+      if (!step) {
+        HandOverFailed(console, *common,
+                       std::string(" ") + ChainProgramName(current) + " is not part of this build.");
+      }
+      const ChainProgram next = step(console, *common);
+      if (next == ChainProgram::End) return;
+      const std::string target = common->config.ProgramDir + ChainProgramName(next);
+      if (!files::Exists(target)) {
+        HandOverFailed(console, *common, " Cannot hand over: " + target + " not found.");
+      }
+      current = next;
+    }
+  });
+}
+
+}  // namespace krv

@@ -1,0 +1,85 @@
+#include "shared/sample_store.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+
+namespace krv {
+namespace {
+
+Status TransferFile(StoreMode mode, std::string_view name, int first, std::span<float> x) {
+  if (x.empty()) return Status::Ok();
+  if (mode != StoreMode::Store && !files::Exists(name)) {
+    std::fill(x.begin(), x.end(), 0.0f);  // records never written read as zero
+    return Status::Ok();
+  }
+  files::RecordFile file;
+  if (Status opened = mode == StoreMode::Store ? file.Open(name, 4) : file.OpenForReading(name, 4);
+      !opened) {
+    return opened;
+  }
+  Status moved = mode == StoreMode::Store ? file.WriteSingles(first, x) : file.ReadSingles(first, x);
+  Status closed = file.Close();
+  return moved ? closed : moved;
+}
+
+void TransferMemory(StoreMode mode, Vector1<float>& store, int first, std::span<float> x) {
+  if (x.empty()) return;
+  std::span<float> run = store.Span(first, static_cast<int>(x.size()));
+  if (mode == StoreMode::Store) {
+    std::copy(x.begin(), x.end(), run.begin());
+  } else {
+    std::copy(run.begin(), run.end(), x.begin());
+  }
+}
+
+}  // namespace
+
+Status GetSeismogramSamples(SampleStores& stores, const Array1<Seismogram, kMaxSeismograms>& seis,
+                            StoreMode mode, int component, int i, std::span<float> x, int skipped,
+                            TraceMeasure* measure) {
+  const Seismogram& s = seis(i);
+  const int within = component * s.DataPoints + skipped + 1;
+  if (i <= stores.TracesInMemory) {
+    TransferMemory(mode, stores.SampleStore, 2 * s.StoreOffset + within, x);
+  } else {
+    const int spooled = 2 * (s.StoreOffset - seis(stores.TracesInMemory + 1).StoreOffset);
+    if (Status moved = TransferFile(mode, stores.SeisTmpName, spooled + within, x); !moved) return moved;
+  }
+  if (mode != StoreMode::FetchScaled) return Status::Ok();
+
+  float gain = s.Magnification;
+  if (component == 0 && s.Polarity == -1) gain = -gain;
+  double peak = 0, sum = 0;
+  for (float& v : x) {
+    v *= gain;
+    peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    sum += static_cast<double>(v) * v;
+  }
+  if (measure) {
+    measure->peak = static_cast<float>(std::max(peak, 0.00001));
+    measure->norm = static_cast<float>(std::max(std::sqrt(sum), 0.00001));
+  }
+  return Status::Ok();
+}
+
+Status GetSyntheticSamples(SampleStores& stores, const Array1<Seismogram, kMaxSeismograms>& seis,
+                           StoreMode mode, int i, int component, std::span<float> x) {
+  const Seismogram& s = seis(i);
+  const int within = (component - 1) * s.DataPoints + 1;
+  if (i <= stores.TracesInMemory) {
+    TransferMemory(mode, stores.ElemStore, s.ElemStoreOffset + within, x);
+    return Status::Ok();
+  }
+  const int spooled = s.ElemStoreOffset - seis(stores.TracesInMemory + 1).ElemStoreOffset;
+  return TransferFile(mode, stores.GfxixtTmpName, spooled + within, x);
+}
+
+Status ReadTraceFromFile(StoreMode mode, const Array1<Seismogram, kMaxSeismograms>& seis, int i,
+                         int component, std::span<float> x, std::string_view fileName) {
+  const Seismogram& s = seis(i);
+  return TransferFile(mode, fileName, s.ElemStoreOffset + (component - 1) * s.DataPoints + 1, x);
+}
+
+}  // namespace krv
