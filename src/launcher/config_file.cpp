@@ -61,7 +61,9 @@ void SetScreenGeometry(DisplayConfig& config) {
 std::string WithDirectoryEnding(std::string directory) {
   if (directory.empty()) return directory;
   const char last = directory.back();
-  if (last != ':' && last != '\\' && last != '/') directory += '\\';
+  // A host path written with "/" keeps to it.
+  const bool hostStyle = directory.find('/') != std::string::npos && directory.find('\\') == std::string::npos;
+  if (last != ':' && last != '\\' && last != '/') directory += hostStyle ? '/' : '\\';
   return directory;
 }
 

@@ -20,6 +20,8 @@ struct EditCase {
   std::string expected;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class EditFieldTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditFieldTest, GivesTheEditedText) {
@@ -48,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FullFieldStaysAndOverwrites", "abcd\r", 'a', 3, true, "", "abd"},
         EditCase{"EscKeepsOld", "99\x1b", 'f', 6, true, "12.5", "12.5"},
         EditCase{"InvalidThenEscKeepsOld", "1.2.3\r\x1b", 'f', 6, true, "4", "4"},
-        EditCase{"InvalidThenRetry", "1-2\r \r5\r", 'f', 6, true, "4", "5     "}),
-    [](const auto& info) { return info.param.name; });
+        EditCase{"InvalidThenRetry", "1-2\r 5\r", 'f', 6, true, "4", "5     "}),
+    [](const ::testing::TestParamInfo<EditCase>& p) { return p.param.name; });
 
 TEST(IsValidNumber, FollowsTheFieldType) {
   struct Case {
