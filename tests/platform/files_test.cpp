@@ -1,13 +1,19 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/serial.h"
 
 namespace krv::files {
 namespace {
@@ -305,6 +311,92 @@ TEST_F(FilesTest, RecordsAreLittleEndianAndUnwrittenOnesReadZero) {
 
   RecordFile missing;
   EXPECT_EQ(missing.OpenForReading("none.tmp", 4).message(), "Cannot read none.tmp: no such file");
+}
+
+// The ports are opened by their DOS names like files; a pseudo-terminal
+// stands in for the tablet's line.
+class SerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    ::setenv("KRV_COM2", ::ptsname(master_), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("KRV_COM2");
+    ::close(master_);
+  }
+  int master_ = -1;
+};
+
+TEST_F(SerialTest, LineSettingsReachTheDevice) {
+  ::unsetenv("KRV_COM1");
+  EXPECT_EQ(serial::PortDevice(1), "/dev/ttyS0");
+  EXPECT_EQ(serial::PortDevice(4), "/dev/ttyS3");
+  EXPECT_EQ(serial::PortDevice(2), ::ptsname(master_));
+  EXPECT_EQ(serial::PortDevice(5), "");
+
+  serial::SerialPort port;
+  ASSERT_TRUE(port.Open(2, {1200, 7, 'O', 2}));
+  termios line{};
+  const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+  ASSERT_EQ(::tcgetattr(slave, &line), 0);
+  ::close(slave);
+  // A pseudo-terminal keeps the speed, the stop bits and the raw mode; it
+  // always has 8 data bits and no parity, so those are checked below.
+  EXPECT_EQ(::cfgetospeed(&line), B1200);
+  EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+  EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(line.c_iflag & (IXON | ICRNL), 0u);
+
+  const struct {
+    serial::LineSettings settings;
+    tcflag_t flags;
+  } cases[] = {
+      {{1200, 7, 'O', 2}, CS7 | PARENB | PARODD | CSTOPB},
+      {{9600, 8, 'N', 1}, CS8},
+      {{9600, 8, 'E', 1}, CS8 | PARENB},
+      {{9600, 8, 'S', 1}, CS8 | PARENB | CMSPAR},
+      {{19200, 5, 'M', 1.5}, CS5 | PARENB | CMSPAR | PARODD | CSTOPB},
+  };
+  for (const auto& c : cases) {
+    termios flags{};
+    ASSERT_TRUE(serial::ToTermios(c.settings, flags));
+    EXPECT_EQ(flags.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB), c.flags);
+  }
+
+  EXPECT_EQ(port.Open(2, {9601, 8, 'N', 1}).message(),
+            "Cannot open COM2: baud rate 9601 is not offered");
+  EXPECT_FALSE(port.Open(2, {9600, 8, 'X', 1}));
+  EXPECT_FALSE(port.Open(5, {}));
+  ::setenv("KRV_COM3", "/nonexistent-port", 1);
+  EXPECT_EQ(port.Open(3, {}).message(), "Cannot open COM3 (/nonexistent-port): no such device");
+  ::unsetenv("KRV_COM3");
+}
+
+TEST_F(SerialTest, BytesGoBothWaysAndReadsTimeOut) {
+  serial::SerialPort port;
+  ASSERT_TRUE(port.Open(2, {}));
+  ASSERT_TRUE(port.Write("RESET\r"));
+  std::string sent(6, '\0');
+  pollfd wait{master_, POLLIN, 0};
+  ASSERT_EQ(::poll(&wait, 1, 1000), 1);
+  ASSERT_EQ(::read(master_, sent.data(), sent.size()), 6);
+  EXPECT_EQ(sent, "RESET\r");
+
+  std::string got;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(port.Read(got, 10, 100));
+  EXPECT_EQ(got, "");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+
+  ASSERT_EQ(::write(master_, "1234,5678,1\r\n", 13), 13);
+  ASSERT_TRUE(port.Read(got, 13, 1000));
+  EXPECT_EQ(got, "1234,5678,1\r\n");
+  port.Close();
+  EXPECT_FALSE(port.Read(got, 1, 0));
 }
 
 }  // namespace
