@@ -26,7 +26,8 @@ ClockReading SystemClock::Now() const {
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
                 local.tm_year + 1900);
   const long seconds = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
-  return {date, TimeText(seconds), static_cast<double>(seconds) + static_cast<double>(now.tv_nsec) * 1e-9};
+  return {date, TimeText(seconds),
+          static_cast<double>(seconds) + static_cast<double>(now.tv_nsec) * 1e-9};
 }
 
 ClockReading FixedClock::Now() const {

@@ -150,7 +150,8 @@ int Console::RunShell(std::string_view command) {
   const bool freeInput = frontEnd_->ReadsStandardInput();
 
   // As system() does: while the child runs, the keyboard's signals are its own.
-  struct sigaction ignore {}, oldInt{}, oldQuit{};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &oldInt);

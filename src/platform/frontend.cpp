@@ -1,9 +1,10 @@
 // Choosing the front end.
+#include "platform/frontend.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/frontend.h"
 #include "platform/frontends.h"
 
 namespace krv {

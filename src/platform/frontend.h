@@ -17,8 +17,8 @@ namespace krv {
 namespace key {
 inline constexpr int kCtrlC = 3, kBackspace = 8, kTab = 9, kEnter = 13, kCtrlY = 25, kEsc = 27;
 inline constexpr int kShiftTab = -15, kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75,
-                     kKeypadMinus = -74, kKeypadPlus = -78, kRight = -77, kEnd = -79,
-                     kDown = -80, kPgDn = -81, kIns = -82, kDel = -83;
+                     kKeypadMinus = -74, kKeypadPlus = -78, kRight = -77, kEnd = -79, kDown = -80,
+                     kPgDn = -81, kIns = -82, kDel = -83;
 inline constexpr int kF1 = -59, kF10 = -68;
 }  // namespace key
 

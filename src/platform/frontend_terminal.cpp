@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <signal.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,9 +16,9 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <term.h>
 
 #include "platform/frontends.h"
 
@@ -34,8 +35,8 @@ struct Rescue {
 };
 Rescue rescue;
 
-constexpr std::array kFatalSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                   SIGSEGV, SIGBUS, SIGFPE};
+constexpr std::array kFatalSignals{SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
+                                   SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
 std::array<struct sigaction, kFatalSignals.size()> previousActions;
 
 void RestoreTerminal() {
@@ -66,18 +67,21 @@ void AppendCapability(const char* name) {
 }
 
 // DOS colour numbers to curses colours: blue and red, cyan and brown swap.
-constexpr std::array<short, 8> kCursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW,
-                                             COLOR_WHITE};
+constexpr std::array<short, 8> kCursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 bool BlankCharacter(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+// A cell through which a picture shows.
+bool LabelBlank(const Cell& cell) { return BlankCharacter(cell.ch) && cell.bg == 0; }
 
-// A row that holds nothing to see: blanks on one background, and no pixels.
+// A row that holds nothing to read: blanks on one background, perhaps the
+// sides of a frame (│ ║), and no pixels.
 bool RowIsBlank(const Screen& screen, int row) {
   const std::uint8_t bg = screen.At(row, 1).bg;
   for (int c = 1; c <= screen.Cols(); ++c) {
     const Cell& cell = screen.At(row, c);
-    if (!BlankCharacter(cell.ch) || cell.bg != bg) return false;
+    const bool side = cell.ch == 179 || cell.ch == 186;
+    if (!(BlankCharacter(cell.ch) || side) || cell.bg != bg) return false;
   }
   if (screen.Mode() == DisplayMode::Text) return true;
   const int h = screen.CellHeight();
@@ -89,24 +93,77 @@ bool RowIsBlank(const Screen& screen, int row) {
   return true;
 }
 
+// The keypad in application mode (as curses sets it) sends ESC O and a
+// letter; these are the keys of a PC keypad with NumLock off.
+constexpr int kKeypadBase = KEY_MAX + 1;
+struct KeypadKey {
+  char letter;
+  int key;
+};
+constexpr std::array<KeypadKey, 16> kKeypad{{{'p', key::kIns},
+                                             {'q', key::kEnd},
+                                             {'r', key::kDown},
+                                             {'s', key::kPgDn},
+                                             {'t', key::kLeft},
+                                             {'u', 0},
+                                             {'v', key::kRight},
+                                             {'w', key::kHome},
+                                             {'x', key::kUp},
+                                             {'y', key::kPgUp},
+                                             {'n', key::kDel},
+                                             {'k', '+'},
+                                             {'m', '-'},
+                                             {'j', '*'},
+                                             {'o', '/'},
+                                             {'M', key::kEnter}}};
+
+void DefineKeypad() {
+  for (std::size_t i = 0; i < kKeypad.size(); ++i) {
+    const char sequence[] = {'\033', 'O', kKeypad[i].letter, 0};
+    define_key(sequence, kKeypadBase + static_cast<int>(i));
+  }
+}
+
 int KeyFromCurses(int status, wint_t code) {
   if (status == KEY_CODE_YES) {
+    const int pad = static_cast<int>(code) - kKeypadBase;
+    if (pad >= 0 && pad < static_cast<int>(kKeypad.size())) {
+      return kKeypad[static_cast<std::size_t>(pad)].key;
+    }
     if (code >= KEY_F(1) && code <= KEY_F(10)) return -(59 + static_cast<int>(code - KEY_F(1)));
     switch (code) {
-      case KEY_UP: return key::kUp;
-      case KEY_DOWN: return key::kDown;
-      case KEY_LEFT: return key::kLeft;
-      case KEY_RIGHT: return key::kRight;
-      case KEY_HOME: case KEY_A1: return key::kHome;
-      case KEY_END: case KEY_C1: return key::kEnd;
-      case KEY_PPAGE: case KEY_A3: return key::kPgUp;
-      case KEY_NPAGE: case KEY_C3: return key::kPgDn;
-      case KEY_IC: return key::kIns;
-      case KEY_DC: return key::kDel;
-      case KEY_BTAB: return key::kShiftTab;
-      case KEY_BACKSPACE: return key::kBackspace;
-      case KEY_ENTER: return key::kEnter;
-      default: return 0;
+      case KEY_UP:
+        return key::kUp;
+      case KEY_DOWN:
+        return key::kDown;
+      case KEY_LEFT:
+        return key::kLeft;
+      case KEY_RIGHT:
+        return key::kRight;
+      case KEY_HOME:
+      case KEY_A1:
+        return key::kHome;
+      case KEY_END:
+      case KEY_C1:
+        return key::kEnd;
+      case KEY_PPAGE:
+      case KEY_A3:
+        return key::kPgUp;
+      case KEY_NPAGE:
+      case KEY_C3:
+        return key::kPgDn;
+      case KEY_IC:
+        return key::kIns;
+      case KEY_DC:
+        return key::kDel;
+      case KEY_BTAB:
+        return key::kShiftTab;
+      case KEY_BACKSPACE:
+        return key::kBackspace;
+      case KEY_ENTER:
+        return key::kEnter;
+      default:
+        return 0;
     }
   }
   if (code == '\r' || code == '\n') return key::kEnter;
@@ -165,6 +222,19 @@ class TerminalFrontEnd final : public FrontEnd {
     endwin();
     rescue.active = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &rescue.saved);
+    // The line at the cursor ("Type EXIT ...") stays in view above the shell.
+    if (shown_ != nullptr) {
+      std::string line;
+      const Screen& screen = *shown_;
+      int last = screen.Cols();
+      while (last > 0 && BlankCharacter(screen.At(screen.CursorRow(), last).ch)) --last;
+      for (int c = 1; c <= last; ++c) {
+        AppendUtf8(line, Cp437ToUnicode(screen.At(screen.CursorRow(), c).ch));
+      }
+      line += "\n";
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fflush(stdout);
+    }
   }
 
   void Resume() override {
@@ -184,6 +254,7 @@ class TerminalFrontEnd final : public FrontEnd {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(25);
+    DefineKeypad();
     curs_set(0);
     if (has_colors()) {
       start_color();
@@ -227,9 +298,28 @@ class TerminalFrontEnd final : public FrontEnd {
       Draw();
       return std::nullopt;
     }
+    if (status == OK && code == key::kEsc && RestOfUnknownSequence()) return std::nullopt;
     const int key = KeyFromCurses(status, code);
     if (key == 0) return std::nullopt;
     return key;
+  }
+
+  // Curses waits a moment after ESC for the rest of a known sequence; bytes
+  // that follow at once belong to one it does not know, and are dropped whole
+  // rather than typed as characters.
+  bool RestOfUnknownSequence() {
+    wtimeout(stdscr, 0);
+    wint_t next = 0;
+    const int status = wget_wch(stdscr, &next);
+    if (status == ERR) return false;
+    if (status != OK || (next != '[' && next != 'O')) {
+      unget_wch(next);  // Alt and a key: Esc, then the key
+      return false;
+    }
+    for (int i = 0; i < 16 && wget_wch(stdscr, &next) == OK; ++i) {
+      if (next >= 0x40 && next <= 0x7E && !(i == 0 && next == '[')) break;
+    }
+    return true;
   }
 
   attr_t Attributes(int fg, int bg, short& pair) const {
@@ -256,9 +346,10 @@ class TerminalFrontEnd final : public FrontEnd {
 
   void Draw();
   void DrawText(const Screen& screen, const std::vector<int>& rows, int termCols);
-  void DrawGraphics(const Screen& screen, int areaRows, int areaCols,
-                    const std::vector<int>* rows);
-  void DrawLabels(const Screen& screen, int areaRows, int areaCols, int termCols);
+  void PlaceCursor(const Screen& screen, int y, int x);
+  void DrawGraphics(const Screen& screen, int areaRows, int areaCols, const std::vector<int>* rows);
+  static std::vector<int> LabelRows(const Screen& screen, int areaRows);
+  void DrawLabels(const Screen& screen, const std::vector<int>& rowAt, int areaCols, int termCols);
 
   SCREEN* term_;
   const Screen* shown_ = nullptr;
@@ -272,54 +363,69 @@ void TerminalFrontEnd::Draw() {
   int termRows = 0, termCols = 0;
   getmaxyx(stdscr, termRows, termCols);
   werase(stdscr);
-  const int rows = screen.Rows();
-  const bool graphics = screen.Mode() != DisplayMode::Text;
-  if (graphics && termRows >= rows && termCols >= Screen::kCols) {
-    // As large as the terminal allows, in the picture's proportions.
-    const int areaCols = std::min(termCols, termRows * Screen::kCols / rows);
-    const int areaRows = std::min(termRows, areaCols * rows / Screen::kCols);
-    DrawGraphics(screen, areaRows, areaCols, nullptr);
-    DrawLabels(screen, areaRows, areaCols, termCols);
+  if (screen.Mode() == DisplayMode::Text) {
+    DrawText(screen, TerminalRows(screen, termRows), termCols);
   } else {
-    const std::vector<int> shownRows = TerminalRows(screen, termRows);
-    if (graphics) {
-      DrawGraphics(screen, static_cast<int>(shownRows.size()), std::min(termCols, Screen::kCols),
-                   &shownRows);
+    // The picture as large as the terminal allows, in about its proportions,
+    // and at least as wide as the text.
+    const int rows = screen.Rows();
+    const int areaCols = std::max(std::min(termCols, Screen::kCols),
+                                  std::min(termCols, termRows * Screen::kCols / rows));
+    const int areaRows = std::clamp(areaCols * rows / Screen::kCols, 1, termRows);
+    std::vector<int> rowAt = LabelRows(screen, areaRows);
+    if (!rowAt.empty()) {
+      DrawGraphics(screen, areaRows, areaCols, nullptr);
+    } else {
+      // More rows of text than the picture has rows: show the model's rows as they are.
+      const std::vector<int> shown = TerminalRows(screen, termRows);
+      rowAt.assign(static_cast<std::size_t>(rows + 1), -1);
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        rowAt[static_cast<std::size_t>(shown[i])] = static_cast<int>(i);
+      }
+      DrawGraphics(screen, static_cast<int>(shown.size()), std::min(termCols, Screen::kCols),
+                   &shown);
+      DrawLabels(screen, rowAt, Screen::kCols, termCols);
+      wnoutrefresh(stdscr);
+      doupdate();
+      return;
     }
-    DrawText(screen, shownRows, termCols);
+    DrawLabels(screen, rowAt, areaCols, termCols);
   }
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-// Text mode, or a terminal too small to enlarge the picture: cell for cell.
-void TerminalFrontEnd::DrawText(const Screen& screen, const std::vector<int>& rows,
-                                int termCols) {
-  const bool graphics = screen.Mode() != DisplayMode::Text;
+// Text mode: cell for cell.
+void TerminalFrontEnd::DrawText(const Screen& screen, const std::vector<int>& rows, int termCols) {
   int cursorY = -1;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int y = static_cast<int>(i);
     for (int c = 1; c <= std::min(screen.Cols(), termCols); ++c) {
       const Cell& cell = screen.At(rows[i], c);
-      if (graphics && BlankCharacter(cell.ch) && cell.bg == 0) continue;
       PutGlyph(y, c - 1, Cp437ToUnicode(cell.ch), cell.fg, cell.bg);
     }
     if (rows[i] == screen.CursorRow()) cursorY = y;
   }
-  if (screen.CursorVisible() && cursorY >= 0) {
-    curs_set(screen.CursorLastLine() - screen.CursorFirstLine() >= 2 ? 2 : 1);
-    wmove(stdscr, cursorY, std::min(screen.CursorCol(), termCols) - 1);
-  } else {
+  PlaceCursor(screen, cursorY, std::min(screen.CursorCol(), termCols) - 1);
+}
+
+void TerminalFrontEnd::PlaceCursor(const Screen& screen, int y, int x) {
+  if (!screen.CursorVisible() || y < 0) {
     curs_set(0);
+    return;
   }
+  // A tall cursor (insert mode) shows as a block where the terminal can.
+  curs_set(screen.CursorLastLine() - screen.CursorFirstLine() >= 2 ? 2 : 1);
+  wmove(stdscr, y, std::max(x, 0));
 }
 
 // Braille: each character cell holds 2 x 4 dots; a dot is lit when any pixel
-// under it is, so that thin lines survive the reduction.
+// under it is, so that thin lines survive the reduction. Its colour is the
+// commonest one under the cell; two-colour modes show white.
 void TerminalFrontEnd::DrawGraphics(const Screen& screen, int areaRows, int areaCols,
                                     const std::vector<int>* rows) {
-  static constexpr std::uint8_t kDotBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20},
-                                                 {0x40, 0x80}};
+  static constexpr std::uint8_t kDotBit[4][2] = {
+      {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
   const int w = screen.PixelWidth(), h = screen.PixelHeight();
   const int cellH = screen.CellHeight();
   const bool colour = GeometryOf(screen.Mode()).colour;
@@ -340,27 +446,57 @@ void TerminalFrontEnd::DrawGraphics(const Screen& screen, int areaRows, int area
         }
       }
       if (bits == 0) continue;
-      const int fg = colour ? static_cast<int>(std::max_element(count.begin(), count.end()) -
-                                               count.begin())
-                            : 15;
+      const int fg =
+          colour ? static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin())
+                 : 15;
       PutGlyph(ty, tx, static_cast<char32_t>(0x2800 + bits), fg, 0);
     }
   }
 }
 
-// Text over an enlarged picture: each run of text (words with single blanks
-// between them) starts where its first cell falls, and is written whole.
-void TerminalFrontEnd::DrawLabels(const Screen& screen, int areaRows, int areaCols,
-                                  int termCols) {
+// Where each row of text goes over a picture of `areaRows` rows: as near its
+// place in the picture as it can while every row keeps a line of its own, in
+// order. Empty when there are more rows of text than that.
+std::vector<int> TerminalFrontEnd::LabelRows(const Screen& screen, int areaRows) {
   const int rows = screen.Rows();
-  const auto termRow = [&](int r) { return (2 * r - 1) * areaRows / (2 * rows); };
-  const auto termCol = [&](int c) { return (c - 1) * areaCols / Screen::kCols; };
-  const auto blank = [&](int r, int c) {
-    const Cell& cell = screen.At(r, c);
-    return BlankCharacter(cell.ch) && cell.bg == 0;
-  };
-  int cursorX = -1;
+  std::vector<int> textRows;
   for (int r = 1; r <= rows; ++r) {
+    bool text = screen.CursorVisible() && r == screen.CursorRow();
+    for (int c = 1; c <= screen.Cols() && !text; ++c) text = !LabelBlank(screen.At(r, c));
+    if (text) textRows.push_back(r);
+  }
+  const int n = static_cast<int>(textRows.size());
+  if (n > areaRows) return {};
+  std::vector<int> at(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const int wanted = (2 * textRows[static_cast<std::size_t>(i)] - 1) * areaRows / (2 * rows);
+    at[static_cast<std::size_t>(i)] =
+        i == 0 ? wanted : std::max(wanted, at[static_cast<std::size_t>(i - 1)] + 1);
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const int limit = i == n - 1 ? areaRows - 1 : at[static_cast<std::size_t>(i + 1)] - 1;
+    at[static_cast<std::size_t>(i)] = std::min(at[static_cast<std::size_t>(i)], limit);
+  }
+  std::vector<int> rowAt(static_cast<std::size_t>(rows + 1), -1);
+  for (int i = 0; i < n; ++i) {
+    rowAt[static_cast<std::size_t>(textRows[static_cast<std::size_t>(i)])] =
+        at[static_cast<std::size_t>(i)];
+  }
+  return rowAt;
+}
+
+// Text over a picture: each run of text (words with single blanks between
+// them) starts where its first cell falls and is written whole, so that it
+// stays readable however the picture is scaled. Other blanks on background
+// 0 let the picture through.
+void TerminalFrontEnd::DrawLabels(const Screen& screen, const std::vector<int>& rowAt, int areaCols,
+                                  int termCols) {
+  const auto termCol = [&](int c) { return (c - 1) * areaCols / Screen::kCols; };
+  const auto blank = [&](int r, int c) { return LabelBlank(screen.At(r, c)); };
+  int cursorX = -1;
+  for (int r = 1; r <= screen.Rows(); ++r) {
+    const int y = rowAt[static_cast<std::size_t>(r)];
+    if (y < 0) continue;
     int c = 1;
     while (c <= screen.Cols()) {
       if (blank(r, c)) {
@@ -375,7 +511,7 @@ void TerminalFrontEnd::DrawLabels(const Screen& screen, int areaRows, int areaCo
       const int x0 = termCol(c);
       for (int k = c; k <= end && x0 + k - c < termCols; ++k) {
         const Cell& cell = screen.At(r, k);
-        PutGlyph(termRow(r), x0 + k - c, Cp437ToUnicode(cell.ch), cell.fg, cell.bg);
+        PutGlyph(y, x0 + k - c, Cp437ToUnicode(cell.ch), cell.fg, cell.bg);
       }
       if (r == screen.CursorRow() && screen.CursorCol() >= c && screen.CursorCol() <= end + 2) {
         cursorX = x0 + screen.CursorCol() - c;
@@ -383,13 +519,9 @@ void TerminalFrontEnd::DrawLabels(const Screen& screen, int areaRows, int areaCo
       c = end + 1;
     }
   }
-  if (screen.CursorVisible()) {
-    if (cursorX < 0) cursorX = termCol(screen.CursorCol());
-    curs_set(screen.CursorLastLine() - screen.CursorFirstLine() >= 2 ? 2 : 1);
-    wmove(stdscr, termRow(screen.CursorRow()), std::min(cursorX, termCols - 1));
-  } else {
-    curs_set(0);
-  }
+  if (cursorX < 0) cursorX = termCol(screen.CursorCol());
+  PlaceCursor(screen, rowAt[static_cast<std::size_t>(screen.CursorRow())],
+              std::min(cursorX, termCols - 1));
 }
 
 }  // namespace

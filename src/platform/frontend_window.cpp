@@ -120,8 +120,8 @@ std::string FindMonospaceFont() {
     FcChar8* file = nullptr;
     FcChar8* family = nullptr;
     int spacing = 0;
-    const bool mono = FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch &&
-                      spacing == FC_MONO;
+    const bool mono =
+        FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
         (mono || std::strcmp(reinterpret_cast<const char*>(family), name) == 0)) {
@@ -135,17 +135,28 @@ std::string FindMonospaceFont() {
 
 int KeyOfKeypad(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_KP_7: return key::kHome;
-    case SDLK_KP_8: return key::kUp;
-    case SDLK_KP_9: return key::kPgUp;
-    case SDLK_KP_4: return key::kLeft;
-    case SDLK_KP_6: return key::kRight;
-    case SDLK_KP_1: return key::kEnd;
-    case SDLK_KP_2: return key::kDown;
-    case SDLK_KP_3: return key::kPgDn;
-    case SDLK_KP_0: return key::kIns;
-    case SDLK_KP_PERIOD: return key::kDel;
-    default: return 0;
+    case SDLK_KP_7:
+      return key::kHome;
+    case SDLK_KP_8:
+      return key::kUp;
+    case SDLK_KP_9:
+      return key::kPgUp;
+    case SDLK_KP_4:
+      return key::kLeft;
+    case SDLK_KP_6:
+      return key::kRight;
+    case SDLK_KP_1:
+      return key::kEnd;
+    case SDLK_KP_2:
+      return key::kDown;
+    case SDLK_KP_3:
+      return key::kPgDn;
+    case SDLK_KP_0:
+      return key::kIns;
+    case SDLK_KP_PERIOD:
+      return key::kDel;
+    default:
+      return 0;
   }
 }
 
@@ -156,21 +167,37 @@ int KeyOfPress(const SDL_Keysym& k) {
     return static_cast<int>(k.sym - SDLK_a) + 1;  // Ctrl-C is 3, Ctrl-Y 25
   }
   switch (k.sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return key::kEnter;
-    case SDLK_ESCAPE: return key::kEsc;
-    case SDLK_BACKSPACE: return key::kBackspace;
-    case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? key::kShiftTab : key::kTab;
-    case SDLK_UP: return key::kUp;
-    case SDLK_DOWN: return key::kDown;
-    case SDLK_LEFT: return key::kLeft;
-    case SDLK_RIGHT: return key::kRight;
-    case SDLK_HOME: return key::kHome;
-    case SDLK_END: return key::kEnd;
-    case SDLK_PAGEUP: return key::kPgUp;
-    case SDLK_PAGEDOWN: return key::kPgDn;
-    case SDLK_INSERT: return key::kIns;
-    case SDLK_DELETE: return key::kDel;
-    default: break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return key::kEnter;
+    case SDLK_ESCAPE:
+      return key::kEsc;
+    case SDLK_BACKSPACE:
+      return key::kBackspace;
+    case SDLK_TAB:
+      return (k.mod & KMOD_SHIFT) ? key::kShiftTab : key::kTab;
+    case SDLK_UP:
+      return key::kUp;
+    case SDLK_DOWN:
+      return key::kDown;
+    case SDLK_LEFT:
+      return key::kLeft;
+    case SDLK_RIGHT:
+      return key::kRight;
+    case SDLK_HOME:
+      return key::kHome;
+    case SDLK_END:
+      return key::kEnd;
+    case SDLK_PAGEUP:
+      return key::kPgUp;
+    case SDLK_PAGEDOWN:
+      return key::kPgDn;
+    case SDLK_INSERT:
+      return key::kIns;
+    case SDLK_DELETE:
+      return key::kDel;
+    default:
+      break;
   }
   // With NumLock off the keypad's digits are the movement keys.
   if (!(k.mod & KMOD_NUM)) return KeyOfKeypad(k.sym);
@@ -235,8 +262,9 @@ class WindowFrontEnd final : public FrontEnd {
   void Pump(int waitMs) {
     SDL_Event event;
     bool redraw = false;
-    int got = waitMs == 0 ? SDL_PollEvent(&event)
-                          : (waitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitMs));
+    int got = waitMs == 0
+                  ? SDL_PollEvent(&event)
+                  : (waitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitMs));
     while (got) {
       Handle(event, redraw);
       got = SDL_PollEvent(&event);
@@ -246,7 +274,9 @@ class WindowFrontEnd final : public FrontEnd {
 
   void Handle(const SDL_Event& event, bool& redraw) {
     switch (event.type) {
-      case SDL_QUIT: quit_ = true; break;
+      case SDL_QUIT:
+        quit_ = true;
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -255,12 +285,17 @@ class WindowFrontEnd final : public FrontEnd {
         }
         break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET: redraw = true; break;
+      case SDL_RENDER_DEVICE_RESET:
+        redraw = true;
+        break;
       case SDL_KEYDOWN:
         if (const int key = KeyOfPress(event.key.keysym)) keys_.push_back(key);
         break;
-      case SDL_TEXTINPUT: AddText(event.text.text); break;
-      default: break;
+      case SDL_TEXTINPUT:
+        AddText(event.text.text);
+        break;
+      default:
+        break;
     }
   }
 
@@ -347,8 +382,7 @@ void WindowFrontEnd::Draw() {
   }
   if (screen.CursorVisible()) {
     const int r = screen.CursorRow() - 1, c = screen.CursorCol() - 1;
-    DrawCursor(screen,
-               {edgeX(c), edgeY(r), edgeX(c + 1) - edgeX(c), edgeY(r + 1) - edgeY(r)});
+    DrawCursor(screen, {edgeX(c), edgeY(r), edgeX(c + 1) - edgeX(c), edgeY(r + 1) - edgeY(r)});
   }
   SDL_RenderPresent(renderer_);
 }
@@ -357,8 +391,8 @@ void WindowFrontEnd::DrawPixels(const Screen& screen, const SDL_Rect& picture) {
   const int w = screen.PixelWidth(), h = screen.PixelHeight();
   if (texture_ == nullptr || textureW_ != w || textureH_ != h) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     textureW_ = w;
     textureH_ = h;
   }
@@ -420,8 +454,8 @@ void WindowFrontEnd::DrawCell(const Cell& cell, const SDL_Rect& r, bool graphics
   const Glyph& glyph = found->second;
   if (glyph.texture == nullptr) return;
   const std::uint32_t rgb = kPalette[cell.fg & 15];
-  SDL_SetTextureColorMod(glyph.texture, static_cast<Uint8>(rgb >> 16),
-                         static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+  SDL_SetTextureColorMod(glyph.texture, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                         static_cast<Uint8>(rgb));
   const SDL_Rect to{r.x + (r.w - glyph.w) / 2, r.y + (r.h - glyph.h) / 2, glyph.w, glyph.h};
   SDL_RenderCopy(renderer_, glyph.texture, nullptr, &to);
 }
@@ -447,8 +481,8 @@ void WindowFrontEnd::FitFont(int cellW, int cellH) {
   TTF_GlyphMetrics32(font_, U'M', &minX, &maxX, &minY, &maxY, &advance);
   const int height = TTF_FontHeight(font_);
   if (advance <= 0 || height <= 0) return;
-  const double size = kProbe * std::min(static_cast<double>(cellW) / advance,
-                                        static_cast<double>(cellH) / height);
+  const double size =
+      kProbe * std::min(static_cast<double>(cellW) / advance, static_cast<double>(cellH) / height);
   TTF_SetFontSize(font_, std::max(4, static_cast<int>(size)));
 }
 
@@ -509,8 +543,8 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
   SDL_Window* window =
       SDL_CreateWindow("KRV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 4 / 3,
                        height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)
-                                  : nullptr;
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     error = std::string("no window can be opened: ") + SDL_GetError();

@@ -25,6 +25,7 @@ namespace krv {
 // bottom. When the model has more rows, blank rows go first, from the longest
 // run of them, and the cursor's row always stays; when that is not enough, the
 // shown rows are the run of the rest that ends at the cursor's row at the latest.
+// A blank row may hold the sides of a frame.
 std::vector<int> TerminalRows(const Screen& screen, int termRows);
 
 }  // namespace krv

@@ -48,7 +48,8 @@ struct Formatted {
 // Fills the template. A field that cannot hold its value is filled with "*"
 // in `text` and named by `badField`.
 Formatted FormatTemplate(std::string_view tmpl, std::span<const TemplateValue> values);
-inline Formatted FormatTemplate(std::string_view tmpl, std::initializer_list<TemplateValue> values) {
+inline Formatted FormatTemplate(std::string_view tmpl,
+                                std::initializer_list<TemplateValue> values) {
   return FormatTemplate(tmpl, std::span<const TemplateValue>(values.begin(), values.size()));
 }
 

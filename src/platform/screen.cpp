@@ -8,12 +8,18 @@ namespace krv {
 
 DisplayGeometry GeometryOf(DisplayMode mode) {
   switch (mode) {
-    case DisplayMode::Cga: return {640, 200, 25, false};
-    case DisplayMode::Ega: return {640, 350, 25, true};
-    case DisplayMode::Hercules: return {720, 348, 25, false};
-    case DisplayMode::Vga: return {640, 480, 30, true};
-    case DisplayMode::Mcga: return {640, 480, 30, false};
-    case DisplayMode::Text: break;
+    case DisplayMode::Cga:
+      return {640, 200, 25, false};
+    case DisplayMode::Ega:
+      return {640, 350, 25, true};
+    case DisplayMode::Hercules:
+      return {720, 348, 25, false};
+    case DisplayMode::Vga:
+      return {640, 480, 30, true};
+    case DisplayMode::Mcga:
+      return {640, 480, 30, false};
+    case DisplayMode::Text:
+      break;
   }
   // Text mode shows no pixels; the plane is kept so that drawing is harmless.
   return {640, 200, 25, true};
@@ -202,8 +208,8 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
   const int xa = std::max(std::min(x1, x2), 0), xb = std::min(std::max(x1, x2), width_ - 1);
   const int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), height_ - 1);
   for (int y = ya; y <= yb; ++y) {
-    for (int x = xa; x <= xb; ++x) pixels_[static_cast<std::size_t>(y * width_ + x)] =
-        static_cast<std::uint8_t>(colour & 15);
+    for (int x = xa; x <= xb; ++x)
+      pixels_[static_cast<std::size_t>(y * width_ + x)] = static_cast<std::uint8_t>(colour & 15);
   }
   MoveTo(x2, y2);
   Touch();

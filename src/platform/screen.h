@@ -54,7 +54,7 @@ class Screen {
   const Cell& At(int row, int col) const;
   void SetCell(int row, int col, Cell cell);
   void Put(std::string_view text);
-  void NewLine();  // to column 1 of the next row, scrolling the band on the last one
+  void NewLine();   // to column 1 of the next row, scrolling the band on the last one
   void ScrollUp();  // the band, pixels of its rows included in graphics modes
   void SetScrollBand(int top, int bottom);  // rows that NewLine scrolls; 0, 0 for all
   void SetColours(int fg, int bg);

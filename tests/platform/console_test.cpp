@@ -1,4 +1,6 @@
 // The console with scripted keys: key decoding, typed lines and the services.
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/frontends.h"
 
 namespace krv {
@@ -64,8 +65,11 @@ TEST(ReadLine, EchoesEditsAndClears) {
     std::string keys;
     std::string line;
   };
-  for (const Case& c : {Case{"ab\bc\n", "ac"}, Case{"abc\x1b" "de\r", "de"}, Case{"\b\bq\n", "q"},
-                        Case{"x\0Hy\n"s, "xy"}}) {
+  for (const Case& c : {Case{"ab\bc\n", "ac"},
+                        Case{"abc\x1b"
+                             "de\r",
+                             "de"},
+                        Case{"\b\bq\n", "q"}, Case{"x\0Hy\n"s, "xy"}}) {
     Console console = ScriptConsole(c.keys);
     console.screen().Locate(5, 10);
     EXPECT_EQ(console.ReadLine(), c.line);

@@ -1,11 +1,11 @@
 // The console model: text grid, scrolling, pixels and the figures drawn on them.
+#include "platform/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 #include <utility>
-
-#include "platform/screen.h"
 
 namespace krv {
 namespace {
@@ -16,12 +16,11 @@ TEST(ScreenModes, GeometryAndRows) {
     int width, height, rows;
     bool colour;
   };
-  for (const Case& c : {Case{DisplayMode::Text, 640, 200, 25, true},
-                        Case{DisplayMode::Cga, 640, 200, 25, false},
-                        Case{DisplayMode::Ega, 640, 350, 25, true},
-                        Case{DisplayMode::Hercules, 720, 348, 25, false},
-                        Case{DisplayMode::Vga, 640, 480, 30, true},
-                        Case{DisplayMode::Mcga, 640, 480, 30, false}}) {
+  for (const Case& c :
+       {Case{DisplayMode::Text, 640, 200, 25, true}, Case{DisplayMode::Cga, 640, 200, 25, false},
+        Case{DisplayMode::Ega, 640, 350, 25, true},
+        Case{DisplayMode::Hercules, 720, 348, 25, false},
+        Case{DisplayMode::Vga, 640, 480, 30, true}, Case{DisplayMode::Mcga, 640, 480, 30, false}}) {
     Screen s;
     s.Locate(10, 10);
     s.Put("x");
@@ -153,8 +152,8 @@ TEST(ScreenPixels, BoxOutlineWithDashesOnEverySide) {
     for (int k = 1; k < 39; ++k) on += s.Pixel(x0 + k * dx, y0 + k * dy) != 0;
     return on;
   };
-  for (int on : {side(100, 50, 1, 0), side(139, 50, 0, 1), side(100, 89, 1, 0),
-                 side(100, 50, 0, 1)}) {
+  for (int on :
+       {side(100, 50, 1, 0), side(139, 50, 0, 1), side(100, 89, 1, 0), side(100, 50, 0, 1)}) {
     EXPECT_GT(on, 12);
     EXPECT_LT(on, 26);
   }
@@ -213,9 +212,8 @@ TEST_P(EllipseTest, ClosedSymmetricAndOnTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(Radii, EllipseTest,
                          ::testing::Values(Radii{0, 0}, Radii{0, 6}, Radii{9, 0}, Radii{1, 1},
-                                           Radii{1, 12}, Radii{40, 1}, Radii{50, 20},
-                                           Radii{20, 50}, Radii{-30, 30}, Radii{200, 150},
-                                           Radii{300, 7}));
+                                           Radii{1, 12}, Radii{40, 1}, Radii{50, 20}, Radii{20, 50},
+                                           Radii{-30, 30}, Radii{200, 150}, Radii{300, 7}));
 
 TEST(ScreenImage, SaveAndRestoreIncludingTheMode) {
   Screen s;
@@ -263,11 +261,11 @@ TEST(CodePage437, EveryByteIsAGlyph) {
     int code;
     char32_t glyph;
   };
-  for (const Case& c : {Case{1, U'☺'}, Case{13, U'♪'}, Case{65, U'A'}, Case{127, U'⌂'},
-                        Case{130, U'é'}, Case{176, U'░'}, Case{179, U'│'}, Case{186, U'║'},
-                        Case{187, U'╗'}, Case{196, U'─'}, Case{201, U'╔'}, Case{205, U'═'},
-                        Case{218, U'┌'}, Case{219, U'█'}, Case{224, U'α'}, Case{227, U'π'},
-                        Case{248, U'°'}, Case{254, U'■'}, Case{255, U'\u00A0'}}) {
+  for (const Case& c :
+       {Case{1, U'☺'}, Case{13, U'♪'}, Case{65, U'A'}, Case{127, U'⌂'}, Case{130, U'é'},
+        Case{176, U'░'}, Case{179, U'│'}, Case{186, U'║'}, Case{187, U'╗'}, Case{196, U'─'},
+        Case{201, U'╔'}, Case{205, U'═'}, Case{218, U'┌'}, Case{219, U'█'}, Case{224, U'α'},
+        Case{227, U'π'}, Case{248, U'°'}, Case{254, U'■'}, Case{255, U'\u00A0'}}) {
     EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;
   }
   for (int c = 128; c < 256; ++c) {
