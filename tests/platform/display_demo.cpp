@@ -2,6 +2,7 @@
 // colours, a VGA picture, keys echoed, the shell escape and the clock.
 //   g  graphics     s  shell     l  type a line     b  beep     q  quit
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
@@ -82,10 +83,23 @@ void ShowClock(Console& console) {
   s.Locate(row, col);
 }
 
+// DEMO_KEY_LOG names a file that gets every key, to check them from a script.
+void LogKey(int key) {
+  if (const char* path = std::getenv("DEMO_KEY_LOG")) {
+    if (std::FILE* log = std::fopen(path, "a")) {
+      std::fprintf(log, "%s\n", KeyName(key).c_str());
+      std::fclose(log);
+    }
+  }
+}
+
 int WaitWithClock(Console& console) {
   for (;;) {
     ShowClock(console);
-    if (auto key = console.WaitKeyFor(250)) return *key;
+    if (auto key = console.WaitKeyFor(250)) {
+      LogKey(*key);
+      return *key;
+    }
   }
 }
 
@@ -108,6 +122,7 @@ void ShowPicture(Console& console) {
   s.ShowCursor(false);
   for (;;) {
     const int key = console.WaitKey();
+    LogKey(key);
     if (key == krv::key::kEsc) return;
     PutAt(s, 30, 3, "Key: " + KeyName(key) + "          ", 10);
   }
