@@ -232,7 +232,10 @@ class WindowFrontEnd final : public FrontEnd {
         left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                     deadline - std::chrono::steady_clock::now())
                                     .count());
-        if (left <= 0) return std::nullopt;
+        if (left <= 0) {
+          Pump(0);  // a wait of no time still sees what has come
+          return TakeKey();
+        }
       }
       Pump(left);
     }
