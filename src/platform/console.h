@@ -42,7 +42,8 @@ class Console {
   int WaitKey();
   std::optional<int> WaitKeyFor(int ms);
   void DiscardPendingKeys();
-  // A typed line with echo at the cursor, ended by Enter; Backspace edits.
+  // A typed line with echo at the cursor, ended by Enter; Backspace edits and
+  // Esc clears what was typed. The line never passes column 80.
   std::string ReadLine(int maxLength = 78);
 
   // Shows the model now when it changed.
@@ -74,6 +75,8 @@ class Console {
   std::unique_ptr<Clock> clock_;
   std::uint64_t shownGeneration_ = ~0ull;
   std::chrono::steady_clock::time_point lastRefresh_{};
+  std::chrono::steady_clock::time_point lastPoll_{};
+  std::optional<int> heldKey_;  // the key that ended a Linger, still to be read
   long fixedFreeMemory_ = -1;
   bool closed_ = false;
 };
