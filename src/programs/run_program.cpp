@@ -16,12 +16,15 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
-    case ChainProgram::Krv: return KrvStartUp;
-    default: return nullptr;
+    case ChainProgram::Krv:
+      return KrvStartUp;
+    default:
+      return nullptr;
   }
 }
 
-[[noreturn]] void HandOverFailed(Console& console, ChainCommon& common, const std::string& message) {
+[[noreturn]] void HandOverFailed(Console& console, ChainCommon& common,
+                                 const std::string& message) {
   Ui ui(console, common.config);
   ui.SetScreenMode(0);
   ui.PrintAt(1, 1, message);
@@ -56,8 +59,9 @@ int RunChain(ChainProgram first) {
     for (;;) {
       const ChainStep step = StepOf(current);
       if (!step) {
-        HandOverFailed(console, *common,
-                       std::string(" ") + ChainProgramName(current) + " is not part of this build.");
+        HandOverFailed(
+            console, *common,
+            std::string(" ") + ChainProgramName(current) + " is not part of this build.");
       }
       const ChainProgram next = step(console, *common);
       if (next == ChainProgram::End) return;

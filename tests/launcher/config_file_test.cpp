@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "launcher/config_file.h"
+
+#include <gtest/gtest.h>
 
 namespace krv {
 namespace {
@@ -39,7 +39,8 @@ TEST(ConfigFile, ShortLineThreeKeepsDefaults) {
 }
 
 TEST(ConfigFile, WritesWhatItReads) {
-  DisplayConfig c = Parse({"/opt/krv/bin/", "/tmp/krv/", " 4  4  5  6  3/0 14/0 1/3 10/0 0/4 0/3", "1"});
+  DisplayConfig c =
+      Parse({"/opt/krv/bin/", "/tmp/krv/", " 4  4  5  6  3/0 14/0 1/3 10/0 0/4 0/3", "1"});
   const std::string text = FormatConfigFile(c);
   EXPECT_EQ(text, "/opt/krv/bin/\n/tmp/krv/\n 4  4  5  6  3/0 14/0 1/3 10/0 0/4 0/3\n1\n");
   c.AspectRatio = 0.7291667f;
@@ -56,8 +57,9 @@ TEST(ScreenGeometry, FollowsTheScreenType) {
     int type, xMax, yMax;
     float aspect;
   };
-  const Case cases[] = {{1, 639, 199, 0.4697713f}, {2, 639, 349, 0.7291667f}, {3, 719, 347, 0.6444445f},
-                        {4, 639, 479, 1.0f},       {0, 639, 199, 0.4697713f}, {9, 639, 199, 0.4697713f}};
+  const Case cases[] = {{1, 639, 199, 0.4697713f}, {2, 639, 349, 0.7291667f},
+                        {3, 719, 347, 0.6444445f}, {4, 639, 479, 1.0f},
+                        {0, 639, 199, 0.4697713f}, {9, 639, 199, 0.4697713f}};
   for (const Case& k : cases) {
     DisplayConfig c;
     c.ScreenType = k.type;
@@ -69,7 +71,8 @@ TEST(ScreenGeometry, FollowsTheScreenType) {
 }
 
 TEST(ConfigFile, RefusesDirectoriesThatWouldReadBackCut) {
-  for (const char* bad : {"/my data/", "a,b/", "x=y/", "it's/"}) EXPECT_TRUE(ConfigCannotHold(bad)) << bad;
+  for (const char* bad : {"/my data/", "a,b/", "x=y/", "it's/"})
+    EXPECT_TRUE(ConfigCannotHold(bad)) << bad;
   EXPECT_FALSE(ConfigCannotHold("/home/a.b/krv/"));
 }
 

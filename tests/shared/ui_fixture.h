@@ -30,7 +30,9 @@ struct UiFixture {
 
   // Row r of the screen as text, trailing blanks kept.
   std::string Row(int r) const { return ui.ReadRow(r); }
-  std::string Text(int r, int c, int n) const { return Row(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(n)); }
+  std::string Text(int r, int c, int n) const {
+    return Row(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(n));
+  }
 
   DisplayConfig config;
   Console console;
