@@ -394,7 +394,7 @@ void ConfigMenuRun::GraphicsColourPage() {
                                 std::to_string(c_.GraphColours[3]);
     ui_.PrintAt(c_.TextRows - 4, 1,
                 "Colors used for graphics of DATA, SYNTHETICS, and MISC are currently: " + colours);
-    if (!ui_.AskYesNo(0, 0, "Do you want to change them?", "Y", true)) break;
+    if (!ui_.AskYesNo(c_.TextRows - 3, 1, "Do you want to change them?", "Y", true)) break;
     std::string entry = colours;
     if (ui_.InputValue(c_.TextRows - 2, 1, "Enter new numbers for colors", entry, 'a', 8) ==
         key::kEsc)

@@ -24,7 +24,8 @@ bool IsTypedCharacter(int key) { return key >= 32 && key <= 255 && key != 127; }
 
 }  // namespace
 
-void EndProgram(int status) { throw ProgramExit{status}; }
+void EndProgram(int status) { throw ProgramExit{status, {}}; }
+void EndProgramFatally(std::string message) { throw ProgramExit{1, std::move(message)}; }
 
 Console::Console(std::unique_ptr<FrontEnd> frontEnd, std::unique_ptr<Clock> clock)
     : frontEnd_(frontEnd ? std::move(frontEnd) : MakeScriptFrontEnd("")),

@@ -21,10 +21,13 @@ namespace krv {
 
 // Thrown to end the program; main catches it and returns the status:
 // 0 when the user quits, 1 after a fatal message, 3 when piped keys run out.
+// A fatal message also goes to standard error once the display is given back.
 struct ProgramExit {
   int status = 0;
+  std::string message;
 };
 [[noreturn]] void EndProgram(int status);
+[[noreturn]] void EndProgramFatally(std::string message);
 
 class Console {
  public:

@@ -28,7 +28,7 @@ ChainStep StepOf(ChainProgram program) {
   Ui ui(console, common.config);
   ui.SetScreenMode(0);
   ui.PrintAt(1, 1, message);
-  EndProgram(1);
+  EndProgramFatally(message);
 }
 
 }  // namespace
@@ -42,14 +42,15 @@ int RunProgram(const std::function<void(Console&)>& program) {
     return 1;
   }
   Console console(std::move(frontEnd), std::make_unique<SystemClock>());
-  int status = 0;
+  ProgramExit ending;
   try {
     program(console);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
+  } catch (ProgramExit& exit) {
+    ending = std::move(exit);
   }
   console.Close();
-  return status;
+  if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
+  return ending.status;
 }
 
 int RunChain(ChainProgram first) {
