@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/numfmt.h"
+
 namespace krv {
 
 namespace {
@@ -17,8 +19,6 @@ constexpr std::string_view kTypeLetters = "wwsddxb";
 bool ValidPdt(int code) { return code >= 1 && code <= 7; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the last component of a file name starts: after the last "/", "\"
 // or ":".
@@ -119,43 +119,7 @@ std::string FnFmtS(int n) {
 // The shortest digits that read back as the same single-precision value,
 // written plainly from 1E-5 up to below 1E+7 and with an exponent of at
 // least two digits outside that range.
-std::string FnStr(double x) {
-  float value = static_cast<float>(x);
-  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
-  if (value == 0) return "0";
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  if (ec != std::errc()) return "0";
-  std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
-  std::size_t ePos = sci.find('e');
-  std::string_view mantissa = sci.substr(0, ePos);
-  int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
-
-  bool negative = mantissa.front() == '-';
-  std::string digits;
-  for (char c : mantissa) {
-    if (IsDigit(c)) digits += c;
-  }
-  std::string text = negative ? "-" : "";
-  if (exponent >= -5 && exponent < 7) {
-    int pointAfter = exponent + 1;  // digits before the point
-    if (pointAfter <= 0) {
-      text += "0." + std::string(static_cast<std::size_t>(-pointAfter), '0') + digits;
-    } else if (pointAfter >= static_cast<int>(digits.size())) {
-      text += digits + std::string(static_cast<std::size_t>(pointAfter) - digits.size(), '0');
-    } else {
-      text += digits.substr(0, static_cast<std::size_t>(pointAfter)) + "." +
-              digits.substr(static_cast<std::size_t>(pointAfter));
-    }
-    return text;
-  }
-  text += digits.substr(0, 1);
-  if (digits.size() > 1) text.append(".").append(digits, 1);
-  text.append(exponent < 0 ? "E-" : "E+");
-  if (std::abs(exponent) < 10) text.push_back('0');
-  return text.append(std::to_string(std::abs(exponent)));
-}
+std::string FnStr(double x) { return ShortestText(x); }
 
 int FnStrLen(double x) { return static_cast<int>(FnStr(x).size()); }
 
@@ -168,43 +132,8 @@ std::string FnMid(std::string_view s, int position, int count) {
       s.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
 }
 
-// A number is an optional sign, digits with at most one point (at least one
-// digit), and an optional exponent (E or D, optional sign, digits). Reading
-// stops where the text can no longer continue one.
 double FnValAt(std::string_view s, int column, int width) {
-  std::string field = FnMid(s, column, width);
-  std::size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  std::string number;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-    if (field[i] == '-') number += '-';
-    ++i;
-  }
-  bool anyDigit = false;
-  bool point = false;
-  for (; i < field.size(); ++i) {
-    char c = field[i];
-    if (IsDigit(c)) {
-      anyDigit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    number += c;
-  }
-  if (!anyDigit) return 0;
-  if (i < field.size() && (Upper(field[i]) == 'E' || Upper(field[i]) == 'D')) {
-    std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < field.size() && (field[j] == '+' || field[j] == '-')) exponent += field[j++];
-    std::size_t firstDigit = j;
-    while (j < field.size() && IsDigit(field[j])) exponent += field[j++];
-    if (j > firstDigit) number += exponent;
-  }
-  double value = 0;
-  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  return result.ec == std::errc() ? value : 0;  // out of range of a double: none
+  return LeadingNumber(FnMid(s, column, width)).value_or(0.0);
 }
 
 bool FnKey1(int key) { return IsKeyOrPad(key, '1', 79); }

@@ -72,26 +72,29 @@ void Console::DiscardPendingKeys() {
 
 std::string Console::ReadLine(int maxLength) {
   const int row = screen_.CursorRow(), col = screen_.CursorCol();
-  const int limit = std::clamp(maxLength, 0, Screen::kCols - col + 1);
+  // A line longer than the room left on the row scrolls: its end stays in view.
+  const int room = std::max(1, Screen::kCols - col);
+  const auto limit = static_cast<std::size_t>(std::max(maxLength, 0));
   const bool wasVisible = screen_.CursorVisible();
   screen_.ShowCursor(true);
   std::string line;
-  const auto blankFrom = [&](std::size_t from) {
-    screen_.Locate(row, col + static_cast<int>(from));
-    screen_.Put(std::string(line.size() - from, ' '));
+  const auto show = [&] {
+    const std::size_t from = line.size() > static_cast<std::size_t>(room) ? line.size() - room : 0;
+    std::string shown = line.substr(from);
+    shown.resize(static_cast<std::size_t>(room), ' ');
+    screen_.Locate(row, col);
+    screen_.Put(shown);
+    screen_.Locate(row, col + static_cast<int>(line.size() - from));
   };
   for (;;) {
-    screen_.Locate(row, std::min(col + static_cast<int>(line.size()), Screen::kCols));
+    show();
     const int key = WaitKey();
     if (key == key::kEnter) break;
     if (key == key::kBackspace && !line.empty()) {
-      blankFrom(line.size() - 1);
       line.pop_back();
     } else if (key == key::kEsc) {
-      blankFrom(0);
       line.clear();
-    } else if (IsTypedCharacter(key) && static_cast<int>(line.size()) < limit) {
-      screen_.Put(std::string(1, static_cast<char>(key)));
+    } else if (IsTypedCharacter(key) && line.size() < limit) {
       line.push_back(static_cast<char>(key));
     }
   }

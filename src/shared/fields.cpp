@@ -327,7 +327,7 @@ std::string Ui::AskOnPromptLine(std::string_view message, std::string_view keys,
   if (lineMode) {
     PrintAt(firstRow, 1, " " + std::string(message) + " >");
     screen.ShowCursor(true);
-    answer = TrimString(console.ReadLine(w - static_cast<int>(message.size()) - 3));
+    answer = TrimString(console.ReadLine());
   } else {
     const std::string wanted = Upper(keys);
     for (;;) {

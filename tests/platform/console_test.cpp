@@ -79,10 +79,12 @@ TEST(ReadLine, EchoesEditsAndClears) {
   }
 }
 
-TEST(ReadLine, KeepsWithinTheLengthAndTheRow) {
+TEST(ReadLine, ScrollsWithinTheRowAndKeepsToTheLength) {
   Console console = ScriptConsole("abcdefgh\n");
   console.screen().Locate(2, 76);
-  EXPECT_EQ(console.ReadLine(), "abcde");
+  EXPECT_EQ(console.ReadLine(), "abcdefgh");
+  EXPECT_EQ(console.screen().At(2, 76).ch, 'e');
+  EXPECT_EQ(console.screen().At(2, 79).ch, 'h');
   EXPECT_EQ(console.screen().At(3, 1).ch, ' ');
   Console shorter = ScriptConsole("abcdefgh\n");
   EXPECT_EQ(shorter.ReadLine(3), "abc");
