@@ -16,6 +16,7 @@ constexpr std::array<double, 5> kCouplingMagnification = {375, 750, 1500, 3000, 
 constexpr std::array<double, 5> kCoupling15 = {0.003, 0.013, 0.047, 0.204, 0.805};
 constexpr std::array<double, 5> kCoupling30 = {0.003, 0.012, 0.044, 0.195, 0.767};
 constexpr double kPiSingle = 3.14159265;
+constexpr double kVanishing = 1e-6;  // of the largest modulus of a response
 
 Complex ToComplex(double re, double im) { return {static_cast<float>(re), static_cast<float>(im)}; }
 
@@ -106,10 +107,15 @@ void PoleZeroStage(Stage& st, const ResponseBlock& b, int nf, float df, float f0
       fn = b.RealsAfter[1];
     }
     if (std::fabs(fn - f0) / f0 > 0.01) {
-      const Complex h0 =
-          PoleZeroValue(f0, static_cast<double>(st.gain) * st.responseGain, zeros, poles, hz);
+      const double scale = static_cast<double>(st.gain) * st.responseGain;
+      const Complex h0 = PoleZeroValue(f0, scale, zeros, poles, hz);
       const double m = std::hypot(h0.re, h0.im);
-      if (!(m > 0) || !std::isfinite(m)) {
+      // A response that all but vanishes at f0 cannot be normalised there.
+      double largest = 0;
+      for (const Complex& c : PoleZeroSpectrum(nf, df, scale, zeros, poles, hz)) {
+        largest = std::max(largest, static_cast<double>(ComplexModulus(c)));
+      }
+      if (!(m > kVanishing * largest) || !std::isfinite(m)) {
         st.outcome = Status::Fail("Response is 0 at the reference frequency " + FnStr(f0) + " Hz");
         return;
       }
@@ -250,7 +256,11 @@ Status RenormaliseTable(Stage& st, float df, float f0) {
   if (neighbour > nf) neighbour = k;
   const double a = ComplexModulus(st.spectrum(k));
   const double h0 = a - x * (a - ComplexModulus(st.spectrum(neighbour)));
-  if (!(h0 > 0))
+  double largest = 0;
+  for (const Complex& c : st.spectrum) {
+    largest = std::max(largest, static_cast<double>(ComplexModulus(c)));
+  }
+  if (!(h0 > kVanishing * largest))
     return Status::Fail("Response is 0 at the reference frequency " + FnStr(f0) + " Hz");
   st.responseGain = static_cast<float>(st.gain * static_cast<double>(st.responseGain) / h0);
   st.gain = static_cast<float>(h0);
