@@ -94,9 +94,9 @@ void PoleZeroStage(Stage& st, const ResponseBlock& b, int nf, float df, float f0
                    const ResponseHooks& hooks) {
   const int nz = b.Counts[0], np = b.Counts[1];
   const std::span<const float> values(b.Values);
-  const std::span<const float> zeros = values.subspan(0, static_cast<std::size_t>(2 * nz));
+  const std::span<const float> zeros = values.subspan(0, 2 * static_cast<std::size_t>(nz));
   const std::span<const float> poles =
-      values.subspan(static_cast<std::size_t>(2 * nz), static_cast<std::size_t>(2 * np));
+      values.subspan(2 * static_cast<std::size_t>(nz), 2 * static_cast<std::size_t>(np));
   Dump(hooks, "station zeros", zeros, 0.5f);
   Dump(hooks, "station poles", poles, 0.5f);
   const bool hz = b.TypeCode == kRespPZB;
@@ -143,8 +143,8 @@ void TableStage(Stage& st, const ResponseBlock& b, int nf, float df, float f0,
   const int n = b.Counts[0];
   std::vector<float> amplitude(static_cast<std::size_t>(n)), phase(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
-    amplitude[static_cast<std::size_t>(k)] = b.Values[static_cast<std::size_t>(2 * k)];
-    phase[static_cast<std::size_t>(k)] = b.Values[static_cast<std::size_t>(2 * k + 1)];
+    amplitude[static_cast<std::size_t>(k)] = b.Values[2 * static_cast<std::size_t>(k)];
+    phase[static_cast<std::size_t>(k)] = b.Values[2 * static_cast<std::size_t>(k) + 1];
   }
   if (dfr <= 0 && n > 1) {
     st.outcome = Status::Fail("Response table with a frequency step of " + FnStr(dfr));

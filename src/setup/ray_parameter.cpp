@@ -84,8 +84,8 @@ float SlownessTableValue(int node, int column, RayPhase phase) {
   const int block = (node - 1) / 50 + 1;  // INT(node / 50.1) + 1
   const int joined = 3 * (2 * (static_cast<int>(phase) - 1) + (column - 1)) + block;
   const int position = ((node - 1) % 50) * 4;  // from 0 within the 200 characters
-  const std::string_view half =
-      kSlownessText[static_cast<std::size_t>(2 * (joined - 1) + position / 100)];
+  const std::string_view half = kSlownessText[2 * static_cast<std::size_t>(joined - 1) +
+                                              static_cast<std::size_t>(position / 100)];
   return static_cast<float>(FieldValue(half.substr(static_cast<std::size_t>(position % 100), 4)) /
                             11111.9);
 }

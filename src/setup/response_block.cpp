@@ -177,21 +177,6 @@ NumberKind TokenValue(std::string_view token, double& value) {
   return NumberKind::Number;
 }
 
-// The block's response at frequency f (Hz) as PZ-type values give it.
-double PoleZeroModulus(const ResponseBlock& b, double f, bool hz) {
-  const double w = hz ? f : 2 * kPi * f;
-  double modulus = 1;
-  const int nz = b.Counts[0];
-  const int np = b.Counts[1];
-  for (int k = 0; k < nz + np; ++k) {
-    const double re = b.Values[static_cast<std::size_t>(2 * k)];
-    const double im = b.Values[static_cast<std::size_t>(2 * k + 1)];
-    const double d = std::hypot(-re, w - im);
-    modulus = k < nz ? modulus * d : modulus / d;
-  }
-  return modulus;
-}
-
 // A response that is 0 everywhere, or at the frequency where it is normalised.
 bool ResponseVanishes(const ResponseBlock& b) {
   auto allZero = [&](std::size_t start, std::size_t step) {
@@ -206,9 +191,17 @@ bool ResponseVanishes(const ResponseBlock& b) {
     case kRespRL:
       return allZero(0, 2);
     case kRespPZA:
-    case kRespPZB:
+    case kRespPZB: {
+      // A zero on the frequency axis at the normalisation frequency.
       if (b.RealsAfter[0] == 0 || b.RealsAfter[1] <= 0) return false;
-      return PoleZeroModulus(b, b.RealsAfter[1], b.TypeCode == kRespPZB) == 0;
+      const double wn = (b.TypeCode == kRespPZB ? 1 : 2 * kPi) * b.RealsAfter[1];
+      for (int k = 0; k < b.Counts[0]; ++k) {
+        const double re = b.Values[2 * static_cast<std::size_t>(k)];
+        const double im = b.Values[2 * static_cast<std::size_t>(k) + 1];
+        if (std::hypot(re, im - wn) <= 1e-6 * wn) return true;
+      }
+      return false;
+    }
     default:
       return false;
   }
@@ -394,7 +387,7 @@ int ResponseTypeCode(std::string_view keyword) {
 
 std::string ResponseKeyword(int code) {
   if (code < 0 || code > kRespEND) return "   ";
-  return std::string(kKeywordTable.substr(static_cast<std::size_t>(3 * code), 3));
+  return std::string(kKeywordTable.substr(3 * static_cast<std::size_t>(code), 3));
 }
 
 bool ResponseTypeDefined(int code) {

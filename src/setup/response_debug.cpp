@@ -49,7 +49,10 @@ std::string ResponseDebugText(const std::vector<ResponseDump>& dumps, const std:
   std::string text;
   for (const ResponseDump& d : dumps) {
     text += "\"" + d.Title + "\"\n";
-    text += "\"" + label + " " + typeName;
+    text += '"';
+    text += label;
+    text += ' ';
+    text += typeName;
     if (d.Frequency) {
       text += ": freq response (amp,phase deg,real,imag) of" +
               Plain(static_cast<double>(d.Bins.size())) + " steps of" + Plain(d.Step) +

@@ -80,12 +80,15 @@ TEST(BuiltInResponse, LongPeriodShapeIsTheSeismometerGalvanometerSystem) {
     const Spectrum s = WwssnLongPeriodResponse(301, df, 3000, k);
     const Cd ref = Electromagnetic(1 / k.Tn, k, sigma);
     for (int bin : {5, 20, 34, 67, 150, 300}) {
-      const Cd expected = Electromagnetic((bin - 1) * static_cast<double>(df), k, sigma) / std::abs(ref) * 3000.0;
-      EXPECT_NEAR(std::abs(Cd(s(bin).re, s(bin).im) / expected - 1.0), 0, 1e-5) << code << " " << bin;
+      const Cd expected =
+          Electromagnetic((bin - 1) * static_cast<double>(df), k, sigma) / std::abs(ref) * 3000.0;
+      EXPECT_NEAR(std::abs(Cd(s(bin).re, s(bin).im) / expected - 1.0), 0, 1e-5)
+          << code << " " << bin;
     }
   }
   EXPECT_NEAR(CouplingFactor(375, 15), 0.003, 1e-12);
-  EXPECT_NEAR(CouplingFactor(200, 15), 0.003 - 175 * 0.010 / 375, 1e-12);  // first interval, extrapolated
+  EXPECT_NEAR(CouplingFactor(200, 15), 0.003 - 175 * 0.010 / 375,
+              1e-12);  // first interval, extrapolated
   EXPECT_NEAR(CouplingFactor(9000, 30), 0.767 + 3000 * (0.767 - 0.195) / 3000, 1e-12);
 }
 
@@ -143,7 +146,8 @@ TEST(BlockResponse, OneInstrumentInEveryFormGivesOneResponse) {
   const float dt = 0.9765625f;  // f0 = 0.04 Hz on bin 11 of 256 points
   const double df = 1 / (256.0 * dt);
   const double twoPi = 2 * M_PI;
-  const std::string pz = "3 4 " + std::to_string(kConstant) + "\n" + Numbers(kZeros, 1) + Numbers(kPoles, 1);
+  const std::string pz =
+      "3 4 " + std::to_string(kConstant) + "\n" + Numbers(kZeros, 1) + Numbers(kPoles, 1);
   std::string table = "129 " + std::to_string(df) + " " + std::to_string(kConstant) + " 0.04\n";
   std::vector<double> ampPhase;
   for (int k = 0; k < 129; ++k) {
@@ -167,11 +171,16 @@ TEST(BlockResponse, OneInstrumentInEveryFormGivesOneResponse) {
   const std::vector<Form> forms = {
       {"PZ", "PZ", pz, 0},
       {"PZ of velocity", "PZ",
-       "2 4 " + std::to_string(kConstant) + "\n" + Numbers({0, 0, 0, 0}, 1) + Numbers(kPoles, 1), 1},
+       "2 4 " + std::to_string(kConstant) + "\n" + Numbers({0, 0, 0, 0}, 1) + Numbers(kPoles, 1),
+       1},
       {"PZ of acceleration", "PZ",
        "1 4 " + std::to_string(kConstant) + "\n" + Numbers({0, 0}, 1) + Numbers(kPoles, 1), 2},
-      {"PZA renormalised", "pza", "3 4 " + std::to_string(kConstant) + " 1.0\n" + Numbers(kZeros, 1) + Numbers(kPoles, 1), 0},
-      {"PZB", "PZB", "3 4 " + std::to_string(kConstant / twoPi) + " 0.04\n" + Numbers(kZeros, 1 / twoPi) + Numbers(kPoles, 1 / twoPi), 0},
+      {"PZA renormalised", "pza",
+       "3 4 " + std::to_string(kConstant) + " 1.0\n" + Numbers(kZeros, 1) + Numbers(kPoles, 1), 0},
+      {"PZB", "PZB",
+       "3 4 " + std::to_string(kConstant / twoPi) + " 0.04\n" + Numbers(kZeros, 1 / twoPi) +
+           Numbers(kPoles, 1 / twoPi),
+       0},
       {"RL", "RL", table, 0},
       {"XF", "XF", "resp.txt 2\n", 0},
   };
@@ -192,7 +201,6 @@ TEST(BlockResponse, OneInstrumentInEveryFormGivesOneResponse) {
       // The magnification at f0 of this instrument, measured on its impulse response.
       const Measured m = Measure(r.Samples, dt, 11);
       EXPECT_NEAR(m.magnification / std::abs(PoleZero(0.04)), 1, 1e-5);
-      
     }
     double peak = 0, error = 0;
     for (int k = 1; k <= 256; ++k) {
@@ -202,8 +210,8 @@ TEST(BlockResponse, OneInstrumentInEveryFormGivesOneResponse) {
     EXPECT_LT(error / peak, 2e-5) << form.name;
     // The gain that comes back is the magnification at f0 when renormalised,
     // 2 pi f0 per derivative for velocity and acceleration.
-    const double expectedGain = form.keyword == "pza" ? std::abs(PoleZero(0.04))
-                                                      : std::pow(twoPi * 0.04, form.motion);
+    const double expectedGain =
+        form.keyword == "pza" ? std::abs(PoleZero(0.04)) : std::pow(twoPi * 0.04, form.motion);
     EXPECT_NEAR(r.Gain / expectedGain, 1, 1e-5) << form.name;
   }
 }
@@ -261,8 +269,8 @@ TEST(CheckPdtDesignation, Cases) {
   struct Case {
     int code, type, expected;
     bool changed;
-  } cases[] = {{4, 0, 1, true}, {5, 1, 3, true}, {7, 2, 1, true}, {6, 0, 1, true},
-               {1, 3, 4, true}, {3, 3, 5, true}, {4, 3, 4, false}, {1, 0, 1, false},
+  } cases[] = {{4, 0, 1, true},   {5, 1, 3, true},       {7, 2, 1, true},  {6, 0, 1, true},
+               {1, 3, 4, true},   {3, 3, 5, true},       {4, 3, 4, false}, {1, 0, 1, false},
                {4, 12, 4, false}, {2, -3 - 256, 4, true}};
   for (const Case& c : cases) {
     const PdtCheck r = CheckPdtDesignation(c.code, c.type);
@@ -284,7 +292,9 @@ TEST(ResponseDebug, EveryStageIsWritten) {
   ResponseHooks hooks;
   hooks.Dumps = &dumps;
   ASSERT_TRUE(ComputeInstrumentResponse(rq, &pz, hooks).Outcome.ok());
-  const std::vector<std::string> titles = {"station zeros", "station poles", "raw instr response",
+  const std::vector<std::string> titles = {"station zeros",
+                                           "station poles",
+                                           "raw instr response",
                                            "time series of raw instr response",
                                            "freq response after but3p w/hpfilt,filtlp=05",
                                            "time series after invfft"};
