@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/helpers.h"
+#include "platform/numfmt.h"
 
 namespace krv {
 
@@ -139,6 +140,66 @@ int FirstRuptureTooFast(std::span<const SeismogramRay> rays, float sourceVp, flo
     }
   }
   return 0;
+}
+
+ElementarySeismogram ComputeElementarySeismogram(const CrustModel& crust, bool isP, float slowness,
+                                                 int dataPoints, float dt,
+                                                 std::span<const float> response) {
+  const float timeLimit = static_cast<float>((dataPoints - 1) * static_cast<double>(dt));
+  ElementarySeismogram out{isP ? PArrivalTable(crust, slowness, timeLimit)
+                               : ShArrivalTable(crust, slowness, timeLimit, dataPoints),
+                           {}};
+  for (int c = 1; c <= (isP ? 2 : 1); ++c) {
+    out.Components.push_back(SumArrivals(out.Arrivals, c, response, dataPoints, dt));
+  }
+  return out;
+}
+
+std::string CrustalArrivalRecordText(const std::string& label, int phaseCode, int instrumentCode,
+                                     const ArrivalTable& table) {
+  auto plain = [](int v) {
+    std::string text = v < 0 ? "" : " ";
+    text += FnStr(v);
+    return text;
+  };
+  std::string text = "Station ";
+  text += label;
+  text += "  Phase ";
+  text += plain(phaseCode);
+  text += " Inst ";
+  text += plain(instrumentCode);
+  text += '\n';
+  text += plain(table.Count());
+  text += '\n';
+  for (int a = 1; a <= table.Count(); ++a) {
+    text += FormatTemplate(
+                "########.###  ##.#####^^^^ ##.#####^^^^ ",
+                {static_cast<double>(table.Delay(a)), static_cast<double>(table.Amplitude(a, 1)),
+                 static_cast<double>(table.Amplitude(a, 2))})
+                .text;
+    text += '\n';
+  }
+  return text;
+}
+
+ConvolvedSeismogram ConvolveSeismogram(const SeismogramRay& ray, float sourceVp, float sourceVs,
+                                       float tau, const Rupture& rupture, float dt,
+                                       const std::vector<Vector1<float>>& components,
+                                       const Vector1<float>* response) {
+  ConvolvedSeismogram out;
+  out.ApparentTau = ApparentTau(ray, sourceVp, sourceVs, tau, rupture);
+  for (std::size_t c = 0; c < components.size(); ++c) {
+    const Vector1<float> triangle = StfTriangle(out.ApparentTau(static_cast<int>(c) + 2), dt);
+    const Vector1<float>& trace = components[c];
+    out.Components.push_back(ConvolveWithTriangle(trace.Span(1, trace.size()),
+                                                  triangle.Span(1, triangle.size()), trace.size()));
+  }
+  if (response != nullptr) {
+    const Vector1<float> triangle = StfTriangle(out.ApparentTau(1), dt);
+    out.Response = ConvolveWithTriangle(response->Span(1, response->size()),
+                                        triangle.Span(1, triangle.size()), response->size());
+  }
+  return out;
 }
 
 }  // namespace krv

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/array1.h"
@@ -31,6 +32,22 @@ Vector1<float> PlaceResponse(std::span<const float> computed, float gain, int po
 // interpolated linearly between samples. The response is 0 beyond its end.
 Vector1<float> SumArrivals(const ArrivalTable& table, int column, std::span<const float> response,
                            int dataPoints, float dt);
+
+// The elementary seismograms of one seismogram: its arrivals and, for each
+// component (P and SV for a P seismogram, SH for an SH one), their sum drawn
+// with the placed response.
+struct ElementarySeismogram {
+  ArrivalTable Arrivals;
+  std::vector<Vector1<float>> Components;
+};
+ElementarySeismogram ComputeElementarySeismogram(const CrustModel& crust, bool isP, float slowness,
+                                                 int dataPoints, float dt,
+                                                 std::span<const float> response);
+
+// The record of amps.tmp for one seismogram: the station line, the count,
+// and one line an arrival (delay, amplitude of each column).
+std::string CrustalArrivalRecordText(const std::string& label, int phaseCode, int instrumentCode,
+                                     const ArrivalTable& table);
 
 // What decides whether two seismograms have one instrument response.
 struct InstrumentKey {
@@ -85,5 +102,18 @@ Array1<float, 3> ApparentTau(const SeismogramRay& ray, float sourceVp, float sou
 // values always start again from unconvolved traces.
 int FirstRuptureTooFast(std::span<const SeismogramRay> rays, float sourceVp, float sourceVs,
                         float tau, const Rupture& rupture);
+
+// One seismogram convolved with its elements: the unconvolved components
+// and response go in, the convolved ones and the durations come out. Call
+// it only after FirstRuptureTooFast found no fault.
+struct ConvolvedSeismogram {
+  Array1<float, 3> ApparentTau;
+  std::vector<Vector1<float>> Components;
+  Vector1<float> Response;  // empty when none was given (a shared response)
+};
+ConvolvedSeismogram ConvolveSeismogram(const SeismogramRay& ray, float sourceVp, float sourceVs,
+                                       float tau, const Rupture& rupture, float dt,
+                                       const std::vector<Vector1<float>>& components,
+                                       const Vector1<float>* response);
 
 }  // namespace krv

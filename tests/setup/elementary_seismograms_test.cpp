@@ -157,3 +157,37 @@ TEST(IsSameInstrument, ResponseBlocksMustAgree) {
 
 }  // namespace
 }  // namespace krv
+
+namespace krv {
+namespace {
+
+TEST(ElementarySeismogram, HalfSpaceUnderAirAndItsArrivalRecord) {
+  CrustModel crust;
+  crust.Source = {6.5f, 3.7f, 2.8f};
+  crust.Air = {0.335f, 0.001f, 0.001f};
+  std::vector<float> response(50, 0.0f);
+  response[1] = 1;  // as placed: the impulse one sample late
+  const ElementarySeismogram p =
+      ComputeElementarySeismogram(crust, true, 0.06f, 40, 0.5f, response);
+  ASSERT_EQ(p.Components.size(), 2u);
+  EXPECT_FLOAT_EQ(p.Components[0](2),
+                  p.Arrivals.Amplitude(1, 1));  // pP at the top of the half-space
+  EXPECT_FLOAT_EQ(p.Components[1](2), p.Arrivals.Amplitude(1, 2));  // sP
+  const ElementarySeismogram sh =
+      ComputeElementarySeismogram(crust, false, 0.1f, 40, 0.5f, response);
+  ASSERT_EQ(sh.Components.size(), 1u);
+  EXPECT_NEAR(sh.Components[0](2), 1.0, 1e-5);  // SH reflects with 1 under air
+
+  const std::string text = CrustalArrivalRecordText("ABCD ", 1, 4, p.Arrivals);
+  const std::string first = text.substr(0, text.find('\n'));
+  EXPECT_EQ(first, "Station ABCD   Phase  1 Inst  4");
+  const std::size_t third = text.find('\n', first.size() + 1) + 1;
+  const std::string arrival = text.substr(third, text.find('\n', third) - third);
+  ASSERT_EQ(arrival.size(), 12u + 2 + 13 + 13);
+  EXPECT_EQ(arrival.substr(0, 14), "       0.000  ");
+  EXPECT_NEAR(std::stod(arrival.substr(14, 12)), p.Arrivals.Amplitude(1, 1), 1e-5);
+  EXPECT_NEAR(std::stod(arrival.substr(27, 12)), p.Arrivals.Amplitude(1, 2), 1e-5);
+}
+
+}  // namespace
+}  // namespace krv
