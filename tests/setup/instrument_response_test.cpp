@@ -207,13 +207,27 @@ TEST(BlockResponse, OneInstrumentInEveryFormGivesOneResponse) {
       peak = std::max(peak, std::fabs(static_cast<double>(reference(k))));
       error = std::max(error, std::fabs(static_cast<double>(r.Samples(k)) - reference(k)));
     }
-    EXPECT_LT(error / peak, 2e-5) << form.name;
+    EXPECT_LT(error / peak, 2e-6) << form.name;
     // The gain that comes back is the magnification at f0 when renormalised,
     // 2 pi f0 per derivative for velocity and acceleration.
     const double expectedGain =
         form.keyword == "pza" ? std::abs(PoleZero(0.04)) : std::pow(twoPi * 0.04, form.motion);
     EXPECT_NEAR(r.Gain / expectedGain, 1, 1e-5) << form.name;
   }
+  // The impulse response itself, as a time series of a scale of 2 (and a
+  // magnification of 2), gives it back.
+  ResponseBlock ts;
+  ts.TypeCode = kRespTS;
+  ts.RealsBefore = {dt, 2.0f};
+  ts.Counts = {256};
+  ts.Values.assign(reference.begin(), reference.end());
+  rq.DataTypeWord = kRespTS;
+  rq.Gain = 2;
+  const InstrumentResponse series = ComputeInstrumentResponse(rq, &ts);
+  ASSERT_TRUE(series.Outcome.ok());
+  double largest = 0;
+  for (float v : reference) largest = std::max(largest, std::fabs(static_cast<double>(v)));
+  for (int k = 1; k <= 256; ++k) EXPECT_NEAR(series.Samples(k), reference(k), 2e-6 * largest) << k;
 }
 
 TEST(BlockResponse, RefusesWhatCannotBeComputed) {

@@ -49,7 +49,7 @@ TEST(InterfaceCoefficients, PsvConservesEnergy) {
           out += static_cast<double>(c.C(r, col)) * c.C(r, col) *
                  Flux(*media[col - 1], shear[col - 1], p);
         }
-        EXPECT_NEAR(out / in, 1.0, 2e-5) << pair.name << " p " << p << " row " << r;
+        EXPECT_NEAR(out / in, 1.0, 1e-6) << pair.name << " p " << p << " row " << r;
       }
     }
   }
@@ -63,10 +63,10 @@ TEST(InterfaceCoefficients, ShConservesEnergy) {
       // Both waves grazing: no impedance, no coefficients.
       ASSERT_EQ(c.Valid, f1 + f2 > 0) << pair.name << " " << p;
       if (f1 > 0) {
-        EXPECT_NEAR((c.C(1, 1) * c.C(1, 1) * f1 + c.C(1, 2) * c.C(1, 2) * f2) / f1, 1.0, 1e-5);
+        EXPECT_NEAR((c.C(1, 1) * c.C(1, 1) * f1 + c.C(1, 2) * c.C(1, 2) * f2) / f1, 1.0, 1e-6);
       }
       if (f2 > 0) {
-        EXPECT_NEAR((c.C(2, 1) * c.C(2, 1) * f1 + c.C(2, 2) * c.C(2, 2) * f2) / f2, 1.0, 1e-5);
+        EXPECT_NEAR((c.C(2, 1) * c.C(2, 1) * f1 + c.C(2, 2) * c.C(2, 2) * f2) / f2, 1.0, 1e-6);
       }
     }
   }
