@@ -381,6 +381,10 @@ float ReferenceFrequency(int instrumentCode, float lowPass) {
 InstrumentResponse ComputeInstrumentResponse(const ResponseRequest& rq, const ResponseBlock* block,
                                              const ResponseHooks& hooks) {
   InstrumentResponse out;
+  if (!(rq.SampleInterval > 0) || !std::isfinite(rq.SampleInterval) || rq.Points < 1) {
+    out.Outcome = Status::Fail("Sample interval " + FnStr(rq.SampleInterval) + " cannot be used");
+    return out;
+  }
   const int nfft = FftLength(rq.Points);
   const int nf = nfft / 2 + 1;
   const float dt = rq.SampleInterval;

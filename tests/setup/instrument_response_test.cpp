@@ -261,6 +261,8 @@ TEST(BlockResponse, RefusesWhatCannotBeComputed) {
   ResponseBlock cf;
   cf.TypeCode = 8;
   EXPECT_FALSE(ComputeInstrumentResponse(rq, &cf).Outcome.ok());
+  rq.SampleInterval = 0;
+  EXPECT_FALSE(ComputeInstrumentResponse(rq, nullptr).Outcome.ok());
 }
 
 TEST(BlockResponse, AttenuationAndFilterAsStated) {
