@@ -320,7 +320,8 @@ Status ParseMember(TextCursor& text, std::string_view keyword, std::string line,
                    ParsedResponse& out, int& code) {
   code = ResponseTypeCode(keyword);
   if (!ResponseTypeDefined(code)) {
-    const std::string name = code == kRespUnknown ? Trim(keyword) : Trim(ResponseKeyword(code));
+    const std::string name =
+        code == kRespUnknown ? Trim(keyword.substr(0, 3)) : Trim(ResponseKeyword(code));
     return Refuse(text, "Response type " + name + " not defined");
   }
   const BlockLayout layout = LayoutOf(code);
@@ -369,6 +370,7 @@ Status ParseOne(TextCursor& text, std::string_view keyword, std::string line, Pa
       ResponseBlock link;
       link.TypeCode = kRespMU;
       link.Text = next;
+      link.RealsAfter = {0, 0};  // only the first MU of a chain carries them
       out.Blocks.push_back(link);
     }
   }
@@ -465,9 +467,12 @@ const ResponseBlock* ResolvedBlock(const std::vector<ResponseBlock>& blocks) {
   return blocks.empty() ? nullptr : &blocks.back();
 }
 
-std::string WriteResponseBlockText(const ResponseBlock& b) {
+namespace {
+
+// The parameter line and the value run of a block.
+std::string ParameterText(const ResponseBlock& b) {
   const BlockLayout layout = LayoutOf(b.TypeCode);
-  std::string text = ResponseKeyword(b.TypeCode) + "\n";
+  std::string text;
   if (!layout.hasLine) return text;
   auto integer = [](double v) {
     std::string item = v < 0 ? "" : " ";
@@ -497,6 +502,29 @@ std::string WriteResponseBlockText(const ResponseBlock& b) {
       text += real(b.Values[next]);
       if ((k + 1) % 6 == 0 || k + 1 == n) text += "\n";
     }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string WriteResponseBlockText(const ResponseBlock& b) {
+  return ResponseKeyword(b.TypeCode) + "\n" + ParameterText(b);
+}
+
+std::string WriteResponseText(const std::vector<ResponseBlock>& blocks) {
+  if (blocks.empty()) return ResponseKeyword(kRespNone) + "\n";
+  if (blocks.front().TypeCode != kRespMU) return WriteResponseBlockText(blocks.front());
+  // A chain: the MU line names the first member, whose parameter line
+  // follows; after each member a line names the next one, or END.
+  std::string text = WriteResponseBlockText(blocks.front());
+  for (std::size_t k = 1; k < blocks.size(); ++k) {
+    const ResponseBlock& b = blocks[k];
+    if (b.TypeCode == kRespEND) {
+      text += "END\n";
+      break;
+    }
+    text += b.TypeCode == kRespMU ? b.Text + "\n" : ParameterText(b);
   }
   return text;
 }

@@ -125,5 +125,8 @@ const ResponseBlock* ResolvedBlock(const std::vector<ResponseBlock>& blocks);
 // The block written back as text: the keyword line, the parameter line and
 // the values, six a line. An XF block is its keyword and its reference.
 std::string WriteResponseBlockText(const ResponseBlock& block);
+// The text of the blocks of one seismogram as ParseInstrumentResponse gave
+// them: an XF block without the block it references, an MU chain whole.
+std::string WriteResponseText(const std::vector<ResponseBlock>& blocks);
 
 }  // namespace krv

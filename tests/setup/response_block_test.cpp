@@ -190,6 +190,23 @@ TEST(ParseInstrumentResponse, MuChain) {
   for (const ResponseBlock& b : r.Blocks) codes.push_back(b.TypeCode);
   EXPECT_EQ(codes, (std::vector<int>{kRespMU, kRespPZ, kRespMU, kRespRL, kRespEND}));
   EXPECT_FALSE(ResponseTypeImplemented(ResolvedBlock(r.Blocks)->TypeCode));
+  // Written back, stored and reloaded, the chain stays whole.
+  const std::vector<std::string> written = Lines(WriteResponseText(r.Blocks));
+  TextCursor cursor("written", std::vector<std::string>(written.begin() + 1, written.end()));
+  const ParsedResponse again = ParseInstrumentResponse(cursor, written[0], "", 1.0f);
+  ASSERT_TRUE(again.Outcome.ok()) << again.Outcome.message();
+  EXPECT_EQ(again.Blocks, r.Blocks);
+  EXPECT_TRUE(cursor.AtEnd());
+  const std::vector<StoreRecord> store = EncodeResponseBlocks(r.Blocks, 1);
+  const ReloadedResponse reloaded = DecodeResponseBlocks(
+      [&store](int record, StoreRecord& bytes) {
+        if (record < 1 || record > static_cast<int>(store.size())) return false;
+        bytes = store[static_cast<std::size_t>(record - 1)];
+        return true;
+      },
+      1);
+  ASSERT_TRUE(reloaded.Outcome.ok()) << reloaded.Outcome.message();
+  EXPECT_EQ(reloaded.Blocks, r.Blocks);
 }
 
 std::vector<ResponseBlock> SampleBlocks() {
