@@ -122,7 +122,7 @@ class Array2 {
   bool operator==(const Array2&) const = default;
 
  private:
-  std::array<T, static_cast<std::size_t>(R * C)> data_{};
+  std::array<T, static_cast<std::size_t>(R* C)> data_{};
 };
 
 }  // namespace krv

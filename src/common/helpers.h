@@ -19,6 +19,9 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 // Phase-data types, numbered as in the files: 1 WWLP ... 7 GDBP.
 enum class Pdt { WWLP = 1, WWLS, WWSP, GDLP, GDLS, GDSP, GDBP };
+inline int Code(Pdt k) { return static_cast<int>(k); }
+// The phase of a seismogram, numbered as in the files.
+enum class Phase { P = 1, SH = 2 };
 std::string FnTypeName(int code);  // four blanks outside 1..7
 char FnTypeLetter(int code);       // from "wwsddxb"
 bool PdtIsP(int code);             // 1, 3, 4, 6, 7

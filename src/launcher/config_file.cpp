@@ -28,19 +28,22 @@ int TokenInt(const std::string& token) {
 
 void SetDefaultColours(DisplayConfig& config) {
   config.GraphColours[0] = 0;
-  const std::string_view pairs = MonochromeType(config.ScreenType) ? kMonochromePairs : kColourPairs;
+  const std::string_view pairs =
+      MonochromeType(config.ScreenType) ? kMonochromePairs : kColourPairs;
   for (int k = 1; k <= 6; ++k) {
     config.TextColours(1, k) = PairValue(pairs, k, 0);
     config.TextColours(2, k) = PairValue(pairs, k, 1);
   }
   const bool colourGraphics = config.ScreenType == 2 || config.ScreenType == 4;
-  for (int pen = 1; pen <= 3; ++pen) config.GraphColours[static_cast<std::size_t>(pen)] = colourGraphics ? 3 + pen : 1;
+  for (int pen = 1; pen <= 3; ++pen)
+    config.GraphColours[static_cast<std::size_t>(pen)] = colourGraphics ? 3 + pen : 1;
 }
 
 std::string DefaultColourPair(int screenType, int role, bool colourSet) {
   (void)screenType;
   const std::string_view pairs = colourSet ? kColourPairs : kMonochromePairs;
-  return std::to_string(PairValue(pairs, role, 0)) + "/" + std::to_string(PairValue(pairs, role, 1));
+  return std::to_string(PairValue(pairs, role, 0)) + "/" +
+         std::to_string(PairValue(pairs, role, 1));
 }
 
 void SetScreenGeometry(DisplayConfig& config) {
@@ -61,7 +64,10 @@ void SetScreenGeometry(DisplayConfig& config) {
 std::string WithDirectoryEnding(std::string directory) {
   if (directory.empty()) return directory;
   const char last = directory.back();
-  if (last != ':' && last != '\\' && last != '/') directory += '\\';
+  // A host path written with "/" keeps to it.
+  const bool hostStyle =
+      directory.find('/') != std::string::npos && directory.find('\\') == std::string::npos;
+  if (last != ':' && last != '\\' && last != '/') directory += hostStyle ? '/' : '\\';
   return directory;
 }
 
@@ -77,7 +83,8 @@ void ParseConfigLines(const std::vector<std::string>& lines, DisplayConfig& conf
 
   config.ScreenType = TokenInt(NextToken(third));
   SetDefaultColours(config);
-  for (int pen = 1; pen <= 3; ++pen) config.GraphColours[static_cast<std::size_t>(pen)] = TokenInt(NextToken(third));
+  for (int pen = 1; pen <= 3; ++pen)
+    config.GraphColours[static_cast<std::size_t>(pen)] = TokenInt(NextToken(third));
   for (int k = 1; k <= 6; ++k) {
     const std::string token = NextToken(third);
     const auto slash = token.find('/');
@@ -96,9 +103,11 @@ std::string FormatConfigFile(const DisplayConfig& config) {
   auto signedInt = [](int v) { return (v < 0 ? "-" : " ") + std::to_string(std::abs(v)) + " "; };
   std::string text = config.ProgramDir + "\n" + config.TempDir + "\n";
   text += signedInt(config.ScreenType);
-  for (int pen = 1; pen <= 3; ++pen) text += signedInt(config.GraphColours[static_cast<std::size_t>(pen)]);
+  for (int pen = 1; pen <= 3; ++pen)
+    text += signedInt(config.GraphColours[static_cast<std::size_t>(pen)]);
   for (int k = 1; k <= 6; ++k) {
-    text += " " + std::to_string(config.TextColours(1, k)) + "/" + std::to_string(config.TextColours(2, k));
+    text += " " + std::to_string(config.TextColours(1, k)) + "/" +
+            std::to_string(config.TextColours(2, k));
   }
   text += "\n" + ShortestText(config.AspectRatio) + "\n";
   return text;

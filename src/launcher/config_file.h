@@ -28,7 +28,8 @@ std::string DefaultColourPair(int screenType, int role, bool colourSet);
 void ParseConfigLines(const std::vector<std::string>& lines, DisplayConfig& config);
 // The file as the configuration menu writes it.
 std::string FormatConfigFile(const DisplayConfig& config);
-// Appends the directory ending unless the text is empty or ends in ":", "\" or "/".
+// Appends the directory ending unless the text is empty or ends in ":", "\" or
+// "/": "/" for a host path written with "/", else "\".
 std::string WithDirectoryEnding(std::string directory);
 // A directory that the file would read back cut short: it holds a blank,
 // a comma, an "=", a tab or an apostrophe.

@@ -48,9 +48,9 @@ class ConfigMenuRun {
         suggested_ = "s";
       }
       std::string answer = suggested_;
-      const int exitKey =
-          ui_.InputChoice(15, 1, "Enter KEY for option ", answer, keys_,
-                          {.stayAtEnd = false, .escAllowed = TypeIsSet(c_.ScreenType), .clearAfter = true});
+      const int exitKey = ui_.InputChoice(
+          15, 1, "Enter KEY for option ", answer, keys_,
+          {.stayAtEnd = false, .escAllowed = TypeIsSet(c_.ScreenType), .clearAfter = true});
       if (exitKey == key::kCtrlC) EndProgram(0);
       if (exitKey == key::kEsc) {
         if (ui_.AskYesNo(15, 1, "Abandon any changes?", "n", true)) return;
@@ -105,16 +105,34 @@ class ConfigMenuRun {
   // Returns true when the menu is done.
   bool Act(char choice) {
     switch (choice) {
-      case 'p': EnterProgramDir(); break;
-      case 't': EnterTempDir(); break;
-      case 's': EnterScreenType(); break;
-      case 'a': AspectPage(); break;
-      case 'c': TextColourPage(); break;
-      case 'g': GraphicsColourPage(); break;
-      case 'x': ui_.ShellToDos(); break;
-      case 'q': ui_.ConfirmQuit(); break;
-      case 'd': return SaveFile();
-      default: break;
+      case 'p':
+        EnterProgramDir();
+        break;
+      case 't':
+        EnterTempDir();
+        break;
+      case 's':
+        EnterScreenType();
+        break;
+      case 'a':
+        AspectPage();
+        break;
+      case 'c':
+        TextColourPage();
+        break;
+      case 'g':
+        GraphicsColourPage();
+        break;
+      case 'x':
+        ui_.ShellToDos();
+        break;
+      case 'q':
+        ui_.ConfirmQuit();
+        break;
+      case 'd':
+        return SaveFile();
+      default:
+        break;
     }
     return false;
   }
@@ -141,23 +159,25 @@ class ConfigMenuRun {
   }
 
   void EnterProgramDir() {
-    const bool ok = EnterDirectory("Enter new program files directory ", c_.ProgramDir, [&](const std::string& dir) {
-      if (files::Exists(dir + c_.ProgramTitle + ".exe")) return true;
-      ui_.ClearToEndOfLine(16, 1);
-      ui_.PrintAt(16, 1, c_.ProgramTitle + " program files not found in " + dir);
-      return false;
-    });
+    const bool ok = EnterDirectory(
+        "Enter new program files directory ", c_.ProgramDir, [&](const std::string& dir) {
+          if (files::Exists(dir + c_.ProgramTitle + ".exe")) return true;
+          ui_.ClearToEndOfLine(16, 1);
+          ui_.PrintAt(16, 1, c_.ProgramTitle + " program files not found in " + dir);
+          return false;
+        });
     if (ok) suggested_ = "t";
   }
 
   void EnterTempDir() {
-    const bool ok = EnterDirectory("Enter new temporary files directory ", c_.TempDir, [&](const std::string& dir) {
-      if (files::Exists(dir + "nul")) return true;
-      std::string name = dir;
-      const int error = files::ToHost(dir + "nul").error;
-      ui_.FileErrorPrompt(error != 0 ? error : files::kPathNotFound, name, 0);
-      return false;
-    });
+    const bool ok = EnterDirectory(
+        "Enter new temporary files directory ", c_.TempDir, [&](const std::string& dir) {
+          if (files::Exists(dir + "nul")) return true;
+          std::string name = dir;
+          const int error = files::ToHost(dir + "nul").error;
+          ui_.FileErrorPrompt(error != 0 ? error : files::kPathNotFound, name, 0);
+          return false;
+        });
     if (ok) suggested_ = TypeIsSet(c_.ScreenType) ? "a" : "s";
   }
 
@@ -176,9 +196,11 @@ class ConfigMenuRun {
     if (ui_.InputChoice(23, 1, "Enter new screen type (1-5)", answer, "12345") == key::kEsc) return;
     const int type = answer[0] - '0';
     if (type == 3) {
-      ui_.PrintAt(24, 1, "NOTE: To display graphics on the Hercules monitor, you must run MSHERC prior");
+      ui_.PrintAt(24, 1,
+                  "NOTE: To display graphics on the Hercules monitor, you must run MSHERC prior");
       ui_.PrintAt(25, 1, " to running this program. - ");
-      if (ui_.AskYesNo(0, 0, "QUIT " + c_.ProgramTitle + " TO RUN MSHERC?", "", false)) EndProgram(0);
+      if (ui_.AskYesNo(0, 0, "QUIT " + c_.ProgramTitle + " TO RUN MSHERC?", "", false))
+        EndProgram(0);
     }
     ui_.SetScreenMode(type);
     ui_.SetScreenMode(0);
@@ -286,7 +308,9 @@ void ConfigMenuRun::TextColourPage() {
     ui_.PrintAt(0, 0, ")");
     ui_.PrintMenuItem(9, 5, "H - Highlighted area for your response");
     for (int k = 1; k <= 6; ++k) {
-      ui_.PrintValueAt(3 + k, 55, std::to_string(c_.TextColours(1, k)) + "/" + std::to_string(c_.TextColours(2, k)));
+      ui_.PrintValueAt(
+          3 + k, 55,
+          std::to_string(c_.TextColours(1, k)) + "/" + std::to_string(c_.TextColours(2, k)));
     }
     screen.SetColours(7, 0);
     ui_.PrintAt(11, 2, "Color choices:");
@@ -306,8 +330,10 @@ void ConfigMenuRun::TextColourPage() {
     ui_.SetTextColour(1);
     white(15, 26, "<--(color H)");
     std::string answer = roleKey;
-    if (ui_.InputChoice(15, 1, "Enter KEY for option ", answer, kRoleKeys, {.clearAfter = true}) == key::kEsc) {
-      suggested_ = std::string(1, static_cast<char>(std::tolower(keys_.size() >= 8 ? keys_[7] : 'd')));
+    if (ui_.InputChoice(15, 1, "Enter KEY for option ", answer, kRoleKeys, {.clearAfter = true}) ==
+        key::kEsc) {
+      suggested_ =
+          std::string(1, static_cast<char>(std::tolower(keys_.size() >= 8 ? keys_[7] : 'd')));
       return;
     }
     const int role = static_cast<int>(std::string_view(kRoleKeys).find(answer[0])) + 1;
@@ -320,9 +346,10 @@ void ConfigMenuRun::EnterColourPair(int role, bool colourSet) {
   for (;;) {
     const std::string fallback = DefaultColourPair(c_.ScreenType, role, colourSet);
     ui_.PrintAt(16, 1, "Color ranges: foreground(0-15), background(0-7). Default is " + fallback);
-    std::string entry = std::to_string(c_.TextColours(1, role)) + "/" + std::to_string(c_.TextColours(2, role));
-    if (ui_.InputValue(17, 1, "Enter colors as foreground/background (or D for default)", entry, 'a', 5) ==
-        key::kEsc) {
+    std::string entry =
+        std::to_string(c_.TextColours(1, role)) + "/" + std::to_string(c_.TextColours(2, role));
+    if (ui_.InputValue(17, 1, "Enter colors as foreground/background (or D for default)", entry,
+                       'a', 5) == key::kEsc) {
       return;
     }
     if (entry == "d" || entry == "D") entry = fallback;
@@ -352,7 +379,8 @@ void ConfigMenuRun::GraphicsColourPage() {
     DrawTestPattern(ui_, c0, 10, c_.TextCols / 2 + c0, ch, cw, "SYNTHETICS", c_.GraphColours[2]);
     ui_.DrawLine((c0 - 2) * cw, RoundHalfEven(1.5 * ch), (c_.TextCols / 2 + c0 + 1) * cw,
                  RoundHalfEven(13.5 * ch), c_.GraphColours[3], true);
-    ui_.PrintAt(RoundHalfEven(2 + RoundHalfEven(c_.YMax / 2.0) / static_cast<double>(ch)), c0, "MISC");
+    ui_.PrintAt(RoundHalfEven(2 + RoundHalfEven(c_.YMax / 2.0) / static_cast<double>(ch)), c0,
+                "MISC");
     const Pos after = ui_.PrintAt(c_.TextRows - 6, 1, "Color number choices: ");
     const int x0 = after.col + 22;
     for (int c = 1; c <= 15; ++c) {
@@ -361,13 +389,16 @@ void ConfigMenuRun::GraphicsColourPage() {
                                    (c_.TextRows - 7) * ch - 1, c);
       ui_.PrintAt(c_.TextRows - 6, col, std::to_string(c));
     }
-    const std::string colours = std::to_string(c_.GraphColours[1]) + "," + std::to_string(c_.GraphColours[2]) +
-                                "," + std::to_string(c_.GraphColours[3]);
+    const std::string colours = std::to_string(c_.GraphColours[1]) + "," +
+                                std::to_string(c_.GraphColours[2]) + "," +
+                                std::to_string(c_.GraphColours[3]);
     ui_.PrintAt(c_.TextRows - 4, 1,
                 "Colors used for graphics of DATA, SYNTHETICS, and MISC are currently: " + colours);
-    if (!ui_.AskYesNo(0, 0, "Do you want to change them?", "Y", true)) break;
+    if (!ui_.AskYesNo(c_.TextRows - 3, 1, "Do you want to change them?", "Y", true)) break;
     std::string entry = colours;
-    if (ui_.InputValue(c_.TextRows - 2, 1, "Enter new numbers for colors", entry, 'a', 8) == key::kEsc) continue;
+    if (ui_.InputValue(c_.TextRows - 2, 1, "Enter new numbers for colors", entry, 'a', 8) ==
+        key::kEsc)
+      continue;
     for (int pen = 1; pen <= 3; ++pen) {
       const std::string token = NextToken(entry);
       if (token.empty() || !IsValidNumber(token, 'i') || token.size() > 3) continue;

@@ -48,7 +48,8 @@ void ReadConfigFile(Ui& ui) {
         if (read) break;
         ui.AskOnPromptLine(read.message(), "");
       } else {
-        ui.AskOnPromptLine(c.ProgramTitle + " config file not found. Entering installation menu", "");
+        ui.AskOnPromptLine(c.ProgramTitle + " config file not found. Entering installation menu",
+                           "");
       }
       ConfigMenu(ui);
       firstAttempt = false;

@@ -21,10 +21,13 @@ namespace krv {
 
 // Thrown to end the program; main catches it and returns the status:
 // 0 when the user quits, 1 after a fatal message, 3 when piped keys run out.
+// A fatal message also goes to standard error once the display is given back.
 struct ProgramExit {
   int status = 0;
+  std::string message;
 };
 [[noreturn]] void EndProgram(int status);
+[[noreturn]] void EndProgramFatally(std::string message);
 
 class Console {
  public:
@@ -42,7 +45,8 @@ class Console {
   int WaitKey();
   std::optional<int> WaitKeyFor(int ms);
   void DiscardPendingKeys();
-  // A typed line with echo at the cursor, ended by Enter; Backspace edits.
+  // A typed line with echo at the cursor, ended by Enter; Backspace edits and
+  // Esc clears what was typed. The line never passes column 80.
   std::string ReadLine(int maxLength = 78);
 
   // Shows the model now when it changed.
@@ -74,6 +78,8 @@ class Console {
   std::unique_ptr<Clock> clock_;
   std::uint64_t shownGeneration_ = ~0ull;
   std::chrono::steady_clock::time_point lastRefresh_{};
+  std::chrono::steady_clock::time_point lastPoll_{};
+  std::optional<int> heldKey_;  // the key that ended a Linger, still to be read
   long fixedFreeMemory_ = -1;
   bool closed_ = false;
 };

@@ -5,7 +5,9 @@
 // name that starts with "/" is a host path; any other name is relative to the
 // current directory. "/" and "\" both separate directories. Case is ignored
 // in every component, an exact match winning; a new file is named as the
-// program spells it. "nul" exists in every directory that exists.
+// program spells it. "KRV.EXE" finds "krv" when no file of that name
+// exists. "nul" exists in every directory that exists; "CON" is the screen,
+// which the callers write to themselves.
 //
 // Every write is whole or nothing: a replaced file is written beside its
 // place and renamed when complete, an append goes in entirely or not at all,
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -34,9 +37,12 @@ inline constexpr int kDriveNotReady = 21;
 // The folder of drive C:, made when missing.
 std::filesystem::path RootFolder();
 
+enum class Device { kNone, kNul, kConsole };
+
 struct HostName {
-  std::filesystem::path path;  // where the name leads (the last part may not exist yet)
-  int error = 0;               // 0, or kInvalidDrive, kPathNotFound
+  std::filesystem::path path;     // where the name leads (the last part may not exist yet)
+  int error = 0;                  // 0, or kInvalidDrive, kPathNotFound
+  Device device = Device::kNone;  // "nul" leads to /dev/null; "CON" to no host file
 };
 // Resolves each existing component of the name without regard to case.
 HostName ToHost(std::string_view name);
@@ -44,18 +50,25 @@ HostName ToHost(std::string_view name);
 // A regular file (or "nul" in an existing directory) of that name exists.
 bool Exists(std::string_view name);
 bool DirectoryExists(std::string_view name);
+// The name is "CON" (any case) in an existing directory: the screen.
+bool IsConsole(std::string_view name);
 
 // The files whose last component matches the pattern ("*" and "?", case
 // ignored), as the drive and directory of the pattern followed by each name
-// as it is on disk, sorted. Returns 0, or kFileNotFound when none matches,
-// kPathNotFound or kInvalidDrive.
+// as it is on disk, sorted. As in DOS, "*.*" and "PKD.*" also match names
+// without a point, and "?" may match nothing at the end of a name or before
+// its point; names starting with a point match only patterns that do.
+// Returns 0, or kFileNotFound when none matches, kPathNotFound or kInvalidDrive.
 int FindMatches(std::string_view pattern, std::vector<std::string>& found);
 
 // Text as the programs read it: LF or CR LF line ends, and nothing after a Ctrl-Z.
+// ReadText gives the bytes before the first Ctrl-Z, line ends untouched.
 std::vector<std::string> SplitLines(std::string_view text);
 Status ReadText(std::string_view name, std::string& text);
 Status ReadLines(std::string_view name, std::vector<std::string>& lines);
 
+// Messages name the file as the caller spelled it and the reason:
+// "Cannot write C:\DATA\PKD.INV: no such directory". Writing to "nul" succeeds.
 Status ReplaceFile(std::string_view name, std::string_view contents);
 Status AppendFile(std::string_view name, std::string_view contents);
 Status RemoveFile(std::string_view name);
@@ -83,7 +96,10 @@ class RecordFile {
   Status OpenForReading(std::string_view name, int recordLength);
   bool IsOpen() const { return file_ != nullptr; }
   int RecordCount() const;  // whole records in the file
+  // Bytes from the start of the record on (a run may cover several records);
+  // those past the end of the file read as zero.
   Status Read(int record, std::span<std::uint8_t> bytes);
+  // Bytes from the start of the record on, the last record padded with zeros.
   Status Write(int record, std::span<const std::uint8_t> bytes);
   // Runs of 4-byte singles, one per record, from record `first` on.
   Status ReadSingles(int first, std::span<float> values);
@@ -91,12 +107,17 @@ class RecordFile {
   Status Close();
 
  private:
+  Status OpenAs(std::string_view name, int recordLength, bool readOnly);
+  Status Seek(int record, std::string_view verb);
+
   std::FILE* file_ = nullptr;
   int recordLength_ = 0;
+  bool readOnly_ = false;
   std::string name_;
 };
 
-// Little-endian packing for records.
+// Little-endian packing for records; `at` holds at least 2 or 4 bytes. A
+// 2-byte integer keeps the low 16 bits of the value.
 void PutInt16(std::span<std::uint8_t> at, int value);
 void PutInt32(std::span<std::uint8_t> at, std::int32_t value);
 void PutSingle(std::span<std::uint8_t> at, float value);

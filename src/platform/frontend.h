@@ -17,8 +17,8 @@ namespace krv {
 namespace key {
 inline constexpr int kCtrlC = 3, kBackspace = 8, kTab = 9, kEnter = 13, kCtrlY = 25, kEsc = 27;
 inline constexpr int kShiftTab = -15, kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75,
-                     kKeypadMinus = -74, kKeypadPlus = -78, kRight = -77, kEnd = -79,
-                     kDown = -80, kPgDn = -81, kIns = -82, kDel = -83;
+                     kKeypadMinus = -74, kKeypadPlus = -78, kRight = -77, kEnd = -79, kDown = -80,
+                     kPgDn = -81, kIns = -82, kDel = -83;
 inline constexpr int kF1 = -59, kF10 = -68;
 }  // namespace key
 
@@ -46,6 +46,8 @@ class FrontEnd {
   // Gives the real terminal to a child process and takes it back.
   virtual void Suspend() {}
   virtual void Resume() {}
+  // The keys come from standard input, so a child process must not read it.
+  virtual bool ReadsStandardInput() const { return false; }
 
   // The program ends; the pipe prints the last screen here.
   virtual void Close(const Screen& /*screen*/) {}
@@ -56,6 +58,8 @@ class FrontEnd {
 // else the window when one opens, else the terminal. Nothing and a message
 // in `error` when the named one cannot start.
 std::unique_ptr<FrontEnd> OpenFrontEnd(std::string_view choice, std::string& error);
+// The same with the choice taken from KRV_DISPLAY.
+std::unique_ptr<FrontEnd> OpenFrontEndFromEnvironment(std::string& error);
 
 }  // namespace krv
 
@@ -63,6 +67,10 @@ namespace krv {
 // The pipe front end reading its keys from a string instead of standard
 // input, printing nothing: what tests type at a program. Keys use the pipe's
 // bytes: line feed or carriage return is Enter, byte 27 Esc, byte 0 followed
-// by a scan code an extended key.
+// by a scan code an extended key. A carriage return followed by a line feed
+// is one Enter, so that a script written with CR LF line ends types the same.
 std::unique_ptr<FrontEnd> MakeScriptFrontEnd(std::string keys);
+// The pipe front end on file descriptors: keys read from `inputFd`, the last
+// screen written to `outputFd` at Close (none when it is negative).
+std::unique_ptr<FrontEnd> MakePipeFrontEnd(int inputFd, int outputFd);
 }  // namespace krv

@@ -6,12 +6,20 @@
 //   "!"           the first character of a text;
 //   "\   \"       a text field as wide as from one backslash to the other.
 // Values fill the fields in turn, numbers right-aligned and rounded to the
-// field's decimals (halves away from zero, as printed numbers are). A minus
-// sign takes a digit place.
+// field's decimals (halves away from zero, as printed numbers are, on the
+// shortest decimal text of the value: a single 1.15 rounds to 1.2). A minus
+// sign takes a digit place; a value that rounds to zero shows no minus. "_"
+// makes the next character literal.
+//
+// As in BASIC, a template with fewer fields than values is used again from
+// its start, and the text ends before the first field left without a value
+// (the literal text up to that field is kept). A number for a text field or
+// a text for a number field is a field that cannot hold its value.
 //
 // A number never widens its field. A fixed-point value gives up decimals to
-// fit; when it still does not fit, a file write is refused and names the
-// field, and the screen shows the field filled with "*".
+// fit, the point going with the last decimal (F(6,2) of 123456.7 is
+// "123457"); when it still does not fit, a file write is refused and names
+// the field, and the screen shows the field filled with "*".
 //
 // In an exponent field with two or more places before the point the first is
 // for the sign: " 1.000E+18". With one place, a positive value uses it and a
@@ -48,7 +56,8 @@ struct Formatted {
 // Fills the template. A field that cannot hold its value is filled with "*"
 // in `text` and named by `badField`.
 Formatted FormatTemplate(std::string_view tmpl, std::span<const TemplateValue> values);
-inline Formatted FormatTemplate(std::string_view tmpl, std::initializer_list<TemplateValue> values) {
+inline Formatted FormatTemplate(std::string_view tmpl,
+                                std::initializer_list<TemplateValue> values) {
   return FormatTemplate(tmpl, std::span<const TemplateValue>(values.begin(), values.size()));
 }
 
@@ -61,7 +70,8 @@ std::string ShortestText(double value);
 // (sign, digits, point, exponent with E or D). Nothing when no digit starts it.
 std::optional<double> LeadingNumber(std::string_view text, std::size_t* used = nullptr);
 
-// round(x): nearest integer, halves to even. INT(x) is std::floor.
+// round(x): nearest integer, halves to even, held within the range of int
+// (NaN gives 0). INT(x) is std::floor.
 int RoundHalfEven(double value);
 
 }  // namespace krv

@@ -48,13 +48,14 @@ class Screen {
   int PixelHeight() const { return height_; }
 
   // Text. Positions outside the grid are clamped; Put writes at the cursor
-  // and moves it right, stopping at column 80.
+  // and moves it right, stopping at column 80 (the rest of that text is
+  // dropped). Every byte is a glyph: Put makes no line ends.
   void Clear();
   const Cell& At(int row, int col) const;
   void SetCell(int row, int col, Cell cell);
   void Put(std::string_view text);
-  void NewLine();  // to column 1 of the next row, scrolling the band on the last one
-  void ScrollUp();
+  void NewLine();   // to column 1 of the next row, scrolling the band on the last one
+  void ScrollUp();  // the band, pixels of its rows included in graphics modes
   void SetScrollBand(int top, int bottom);  // rows that NewLine scrolls; 0, 0 for all
   void SetColours(int fg, int bg);
   int Foreground() const { return fg_; }
@@ -63,6 +64,7 @@ class Screen {
   void Locate(int row, int col);
   int CursorRow() const { return cursorRow_; }
   int CursorCol() const { return cursorCol_; }
+  // Scan lines 0, 0 keep the shape that the cursor had.
   void ShowCursor(bool visible, int firstScanLine = 0, int lastScanLine = 0);
   bool CursorVisible() const { return cursorVisible_; }
   int CursorFirstLine() const { return cursorFirst_; }
@@ -76,6 +78,8 @@ class Screen {
   void Line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF);
   void Box(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
+  // The midpoint ellipse with semi-axes |rx| and |ry|; radius 0 gives a line
+  // or a point. Leaves the centre as the last point.
   void Ellipse(int cx, int cy, int rx, int ry, int colour);
   int LastX() const { return lastX_; }
   int LastY() const { return lastY_; }
@@ -92,7 +96,10 @@ class Screen {
     std::vector<std::uint8_t> pixels;
   };
   Image Save() const;
-  void Restore(const Image& image);
+  void Restore(const Image& image);  // sets the image's mode first when it differs
+
+  // Pixel rows under one text row (8 CGA, 14 EGA, 13 Hercules, 16 VGA).
+  int CellHeight() const { return height_ / rows_; }
 
   // Counts every change, so that a front end redraws only when needed.
   std::uint64_t Generation() const { return generation_; }
@@ -121,7 +128,17 @@ class Screen {
   std::uint64_t generation_ = 0;
 };
 
-// The Unicode character that shows code page 437 byte c.
+// The Unicode character that shows code page 437 byte c. Every byte has a
+// glyph: 0-31 and 127 never come out as control characters.
 char32_t Cp437ToUnicode(std::uint8_t c);
+// The byte of a typed character: 32-126 as they are, other characters of code
+// page 437 as 128-255, and -1 for anything else.
+int UnicodeToCp437(char32_t u);
+// A character as UTF-8.
+void AppendUtf8(std::string& out, char32_t u);
+
+// The text of the screen as UTF-8 lines, each ended by a line feed, without
+// trailing blanks and without the empty rows at the bottom.
+std::string ScreenText(const Screen& screen);
 
 }  // namespace krv

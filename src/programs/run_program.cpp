@@ -16,16 +16,19 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
-    case ChainProgram::Krv: return KrvStartUp;
-    default: return nullptr;
+    case ChainProgram::Krv:
+      return KrvStartUp;
+    default:
+      return nullptr;
   }
 }
 
-[[noreturn]] void HandOverFailed(Console& console, ChainCommon& common, const std::string& message) {
+[[noreturn]] void HandOverFailed(Console& console, ChainCommon& common,
+                                 const std::string& message) {
   Ui ui(console, common.config);
   ui.SetScreenMode(0);
   ui.PrintAt(1, 1, message);
-  EndProgram(1);
+  EndProgramFatally(message);
 }
 
 }  // namespace
@@ -39,14 +42,15 @@ int RunProgram(const std::function<void(Console&)>& program) {
     return 1;
   }
   Console console(std::move(frontEnd), std::make_unique<SystemClock>());
-  int status = 0;
+  ProgramExit ending;
   try {
     program(console);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
+  } catch (ProgramExit& exit) {
+    ending = std::move(exit);
   }
   console.Close();
-  return status;
+  if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
+  return ending.status;
 }
 
 int RunChain(ChainProgram first) {
@@ -56,8 +60,9 @@ int RunChain(ChainProgram first) {
     for (;;) {
       const ChainStep step = StepOf(current);
       if (!step) {
-        HandOverFailed(console, *common,
-                       std::string(" ") + ChainProgramName(current) + " is not part of this build.");
+        HandOverFailed(
+            console, *common,
+            std::string(" ") + ChainProgramName(current) + " is not part of this build.");
       }
       const ChainProgram next = step(console, *common);
       if (next == ChainProgram::End) return;

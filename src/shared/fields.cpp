@@ -14,10 +14,14 @@ namespace {
 // The field type as the key filter counts it: 1 exponent, 2 fixed, 3 integer, 0 text.
 int FilterClass(char fieldType) {
   switch (fieldType) {
-    case 'e': return 1;
-    case 'f': return 2;
-    case 'i': return 3;
-    default: return 0;
+    case 'e':
+      return 1;
+    case 'f':
+      return 2;
+    case 'i':
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -54,13 +58,20 @@ bool EndsEdit(int k) {
 int MoveOf(int k, int position, const std::string& buffer) {
   switch (k) {
     case key::kBackspace:
-    case key::kLeft: return position - 1;
-    case key::kRight: return position + 1;
-    case key::kTab: return position + 3;
-    case key::kShiftTab: return position - 3;
-    case key::kHome: return 1;
-    case key::kEnd: return LastNonBlank(buffer) + 1;
-    default: return position;
+    case key::kLeft:
+      return position - 1;
+    case key::kRight:
+      return position + 1;
+    case key::kTab:
+      return position + 3;
+    case key::kShiftTab:
+      return position - 3;
+    case key::kHome:
+      return 1;
+    case key::kEnd:
+      return LastNonBlank(buffer) + 1;
+    default:
+      return position;
   }
 }
 
@@ -222,8 +233,8 @@ int Ui::EditField(int& row, int& col, bool stayAtEnd, std::string& text, char fi
 
 int Ui::InputChoice(int row, int col, std::string_view prompt, std::string& answer,
                     std::string_view allowed, ChoiceFlags flags) {
-  const Pos at = prompt.empty() ? SafeLocate(row, col)
-                                : PrintPromptAt(row, col, std::string(prompt) + "->");
+  const Pos at =
+      prompt.empty() ? SafeLocate(row, col) : PrintPromptAt(row, col, std::string(prompt) + "->");
   Screen& screen = console.screen();
   int editRow = screen.CursorRow(), editCol = screen.CursorCol();
   int exitKey = 0;
@@ -242,8 +253,8 @@ int Ui::InputChoice(int row, int col, std::string_view prompt, std::string& answ
 
 int Ui::InputValue(int row, int col, std::string_view prompt, std::string& value, char fieldType,
                    int width, ValueFlags flags) {
-  const Pos at = prompt.empty() ? SafeLocate(row, col)
-                                : PrintPromptAt(row, col, std::string(prompt) + "->");
+  const Pos at =
+      prompt.empty() ? SafeLocate(row, col) : PrintPromptAt(row, col, std::string(prompt) + "->");
   Screen& screen = console.screen();
   int editRow = screen.CursorRow(), editCol = screen.CursorCol();
   int exitKey = 0;
@@ -252,7 +263,8 @@ int Ui::InputValue(int row, int col, std::string_view prompt, std::string& value
     if (IsValidNumber(value, fieldType) || (exitKey == key::kEsc && flags.escAllowed)) break;
   }
   if (flags.clearAfter) {
-    ClearField(at.row, at.col, prompt.empty() ? width : width + static_cast<int>(prompt.size()) + 2);
+    ClearField(at.row, at.col,
+               prompt.empty() ? width : width + static_cast<int>(prompt.size()) + 2);
   } else if (!prompt.empty()) {
     ClearField(at.row, at.col + static_cast<int>(prompt.size()), 2);
   }
@@ -263,8 +275,9 @@ int Ui::InputValue(int row, int col, std::string_view prompt, std::string& value
 bool Ui::AskYesNo(int row, int col, std::string_view prompt, std::string_view defaultAnswer,
                   bool escAllowed) {
   std::string answer(defaultAnswer);
-  const int exitKey = InputChoice(row, col, std::string(prompt) + " (Y/N)", answer, "yn",
-                                  {.stayAtEnd = false, .escAllowed = escAllowed, .clearAfter = true});
+  const int exitKey =
+      InputChoice(row, col, std::string(prompt) + " (Y/N)", answer, "yn",
+                  {.stayAtEnd = false, .escAllowed = escAllowed, .clearAfter = true});
   return exitKey != key::kEsc && answer == "y";
 }
 
@@ -304,9 +317,11 @@ std::string Ui::AskOnPromptLine(std::string_view message, std::string_view keys,
   }
   const int firstRow = config.TextRows - 1;
   std::vector<std::string> saved;
-  for (std::size_t i = 0; i < pieces.size(); ++i) saved.push_back(ReadRow(firstRow + static_cast<int>(i)));
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    saved.push_back(ReadRow(firstRow + static_cast<int>(i)));
   SetTextColour(6);
-  for (std::size_t i = 0; i < pieces.size(); ++i) PrintAt(firstRow + static_cast<int>(i), 1, pieces[i]);
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    PrintAt(firstRow + static_cast<int>(i), 1, pieces[i]);
 
   std::string answer;
   if (lineMode) {
@@ -365,9 +380,7 @@ double Ui::ReadNumberLine() {
   }
 }
 
-double Ui::FnNewValue(double old) {
-  return FnNewValueRule(ReadNumberLine(), old);
-}
+double Ui::FnNewValue(double old) { return FnNewValueRule(ReadNumberLine(), old); }
 
 bool Ui::FnEscPressed() {
   const auto k = console.PollKey();
@@ -379,7 +392,8 @@ KeyPress Ui::FnGetKey(bool wait) {
   if (wait) {
     press.text = WaitKey();
   } else if (const auto k = console.PollKey()) {
-    press.text = *k < 0 ? std::string(1, static_cast<char>(-*k)) : std::string(1, static_cast<char>(*k));
+    press.text =
+        *k < 0 ? std::string(1, static_cast<char>(-*k)) : std::string(1, static_cast<char>(*k));
   }
   press.quit = press.text == "q" || press.text == "Q";
   return press;

@@ -26,12 +26,18 @@ struct ErrorKind {
 
 ErrorKind KindOf(int error) {
   switch (error) {
-    case files::kFileNotFound: return {"File not found", true};
-    case files::kPathNotFound: return {"Path not found", false};
-    case files::kAccessDenied: return {"Access denied", true};
-    case files::kInvalidDrive: return {"Invalid drive", false};
-    case files::kDriveNotReady: return {"Drive not ready", true};
-    default: return {"Unknown", true};
+    case files::kFileNotFound:
+      return {"File not found", true};
+    case files::kPathNotFound:
+      return {"Path not found", false};
+    case files::kAccessDenied:
+      return {"Access denied", true};
+    case files::kInvalidDrive:
+      return {"Invalid drive", false};
+    case files::kDriveNotReady:
+      return {"Drive not ready", true};
+    default:
+      return {"Unknown", true};
   }
 }
 
@@ -135,7 +141,8 @@ int Ui::PickFromList(Vector1<std::string>& list, std::string_view title, bool so
   if (heading.size() > 28) heading = ".." + heading.substr(heading.size() - 26);
   PrintAt(1, RoundHalfEven((kBoxWidth - static_cast<double>(heading.size())) / 2), heading);
   const std::string footer = n > shown ? "<Esc=QUIT;Pgdn=MORE" : "<Esc=QUIT";
-  PrintAt(bottom, RoundHalfEven((kBoxWidth - static_cast<double>(footer.size())) / 2), footer + ">");
+  PrintAt(bottom, RoundHalfEven((kBoxWidth - static_cast<double>(footer.size())) / 2),
+          footer + ">");
   SetTextColour(1);
 
   if (sort) {
@@ -174,10 +181,18 @@ int Ui::PickFromList(Vector1<std::string>& list, std::string_view title, bool so
     const int previousFirst = first;
     bool typed = false;
     switch (k) {
-      case key::kUp: --current; break;
-      case key::kDown: ++current; break;
-      case key::kHome: current = 1; break;
-      case key::kEnd: current = n; break;
+      case key::kUp:
+        --current;
+        break;
+      case key::kDown:
+        ++current;
+        break;
+      case key::kHome:
+        current = 1;
+        break;
+      case key::kEnd:
+        current = n;
+        break;
       case key::kPgUp:
         current -= shown;
         first -= shown;

@@ -40,6 +40,8 @@ FileNameParts BuildFileName(std::string& fullName, std::string_view defaultExten
 
 std::string CurrentDrive() { return "C:"; }
 
-bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 }  // namespace krv

@@ -19,7 +19,8 @@ Status TransferFile(StoreMode mode, std::string_view name, int first, std::span<
       !opened) {
     return opened;
   }
-  Status moved = mode == StoreMode::Store ? file.WriteSingles(first, x) : file.ReadSingles(first, x);
+  Status moved =
+      mode == StoreMode::Store ? file.WriteSingles(first, x) : file.ReadSingles(first, x);
   Status closed = file.Close();
   return moved ? closed : moved;
 }
@@ -45,7 +46,8 @@ Status GetSeismogramSamples(SampleStores& stores, const Array1<Seismogram, kMaxS
     TransferMemory(mode, stores.SampleStore, 2 * s.StoreOffset + within, x);
   } else {
     const int spooled = 2 * (s.StoreOffset - seis(stores.TracesInMemory + 1).StoreOffset);
-    if (Status moved = TransferFile(mode, stores.SeisTmpName, spooled + within, x); !moved) return moved;
+    if (Status moved = TransferFile(mode, stores.SeisTmpName, spooled + within, x); !moved)
+      return moved;
   }
   if (mode != StoreMode::FetchScaled) return Status::Ok();
 

@@ -11,7 +11,9 @@ constexpr char kTopLeft = '\xC9', kHorizontal = '\xCD', kTopRight = '\xBB', kVer
                kBottomLeft = '\xC8', kBottomRight = '\xBC';
 constexpr long kLowMemory = 131072;
 
-std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), c); }
+std::string Repeat(char c, int n) {
+  return std::string(static_cast<std::size_t>(n > 0 ? n : 0), c);
+}
 
 }  // namespace
 

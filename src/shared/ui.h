@@ -57,7 +57,7 @@ struct KeyPress {
 
 class Ui {
  public:
-  Ui(Console& console, DisplayConfig& config) : console(console), config(config) {}
+  Ui(Console& con, DisplayConfig& cfg) : console(con), config(cfg) {}
 
   Console& console;
   DisplayConfig& config;

@@ -20,6 +20,8 @@ struct EditCase {
   std::string expected;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class EditFieldTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditFieldTest, GivesTheEditedText) {
@@ -35,21 +37,22 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EditFieldTest,
     ::testing::Values(
         EditCase{"FirstKeyReplaces", "7\r", 'f', 6, true, "12.5", "7     "},
-        EditCase{"MoveFirstKeepsValue", std::string(kRight, 2) + "7\r", 'f', 6, true, "12.5", "17.5  "},
+        EditCase{"MoveFirstKeepsValue", std::string(kRight, 2) + "7\r", 'f', 6, true, "12.5",
+                 "17.5  "},
         EditCase{"NumericCursorStopsPastLastDigit",
-                 std::string(kRight, 2) + std::string(kRight, 2) + std::string(kRight, 2) + "9\r", 'f', 6,
-                 true, "1", "19    "},
+                 std::string(kRight, 2) + std::string(kRight, 2) + std::string(kRight, 2) + "9\r",
+                 'f', 6, true, "1", "19    "},
         EditCase{"TextCursorReachesEnd",
-                 std::string(kRight, 2) + std::string(kRight, 2) + std::string(kRight, 2) + "9\r", 'a', 4,
-                 true, "1", "1  9"},
+                 std::string(kRight, 2) + std::string(kRight, 2) + std::string(kRight, 2) + "9\r",
+                 'a', 4, true, "1", "1  9"},
         EditCase{"BackspaceAtStartDeletesUnderCursor", "\b\r", 'a', 4, true, "abc", "bc  "},
         EditCase{"LettersIgnoredInNumbers", "1x2\r", 'i', 4, true, "", "12  "},
         EditCase{"FullFieldEndsWithoutStay", "abcd", 'a', 3, false, "", "abc"},
         EditCase{"FullFieldStaysAndOverwrites", "abcd\r", 'a', 3, true, "", "abd"},
         EditCase{"EscKeepsOld", "99\x1b", 'f', 6, true, "12.5", "12.5"},
         EditCase{"InvalidThenEscKeepsOld", "1.2.3\r\x1b", 'f', 6, true, "4", "4"},
-        EditCase{"InvalidThenRetry", "1-2\r \r5\r", 'f', 6, true, "4", "5     "}),
-    [](const auto& info) { return info.param.name; });
+        EditCase{"InvalidThenRetry", "1-2\r 5\r", 'f', 6, true, "4", "5     "}),
+    [](const ::testing::TestParamInfo<EditCase>& p) { return p.param.name; });
 
 TEST(IsValidNumber, FollowsTheFieldType) {
   struct Case {

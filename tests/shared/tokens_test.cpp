@@ -1,9 +1,10 @@
+#include "shared/tokens.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "shared/filenames.h"
-#include "shared/tokens.h"
 
 namespace krv {
 namespace {
