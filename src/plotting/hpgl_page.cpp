@@ -15,6 +15,8 @@ constexpr char kEndOfLabel = '\x03';
 constexpr double kWidthPerUnit = 0.0015604;
 constexpr double kHeightPerUnit = 0.0024878;
 
+constexpr double kDotLength = 0.2 / 25.4;  // inches, the width of the pen
+
 std::string Int(double value) { return std::to_string(static_cast<long long>(std::floor(value))); }
 
 }  // namespace
@@ -103,9 +105,12 @@ void HpglPage::Move(Inches at, Mode mode, int pen) {
 void HpglPage::DoTranslate(double dx, double dy) { Move(PaperShift(dx, dy), kShift, 0); }
 void HpglPage::DoMoveTo(double x, double y, int pen) { Move(Paper(x, y), kPenUp, pen); }
 void HpglPage::DoDrawTo(double x, double y, int pen) { Move(Paper(x, y), kPenDown, pen); }
+// A dot is a stroke one pen width long: a pen put down where it stands
+// draws nothing with the butt ends of HP-GL/2.
 void HpglPage::DoDot(double x, double y, int pen) {
-  Move(Paper(x, y), kPenUp, pen);
-  Move(Paper(x, y), kPenDown, pen);
+  const Inches at = Paper(x, y);
+  Move(at, kPenUp, pen);
+  Move({at.x + kDotLength, at.y}, kPenDown, pen);
 }
 
 void HpglPage::DoCircle(double x, double y, double radius, double stepDegrees, int pen) {
