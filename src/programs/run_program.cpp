@@ -7,6 +7,7 @@
 #include "common/chain_common.h"
 #include "launcher/krv.h"
 #include "platform/files.h"
+#include "setup/krvmain.h"
 #include "shared/ui.h"
 
 namespace krv {
@@ -18,6 +19,8 @@ ChainStep StepOf(ChainProgram program) {
   switch (program) {
     case ChainProgram::Krv:
       return KrvStartUp;
+    case ChainProgram::KrvMain:
+      return RunKrvMain;
     default:
       return nullptr;
   }
