@@ -70,8 +70,7 @@ Status ReadSamples(LineCursor& cursor, std::string_view context, std::vector<flo
   for (std::size_t k = 0; k < n; ++k) {
     std::string_view item;
     switch (cursor.NextItem(item)) {
-      case LineCursor::Item::kFound:
-        break;
+      case LineCursor::Item::kFound: break;
       case LineCursor::Item::kEnd:
         return FaultAt(cursor.Where(), std::string(context) + "the file ends after " +
                                            std::to_string(k) + " of " + std::to_string(n) +
@@ -151,10 +150,8 @@ float InvDefaultDt(Pdt pdt) {
     case Pdt::WWLP:
     case Pdt::WWLS:
     case Pdt::GDLP:
-    case Pdt::GDLS:
-      return 0.5f;
-    default:
-      return 0.1f;
+    case Pdt::GDLS: return 0.5f;
+    default: return 0.1f;
   }
 }
 
