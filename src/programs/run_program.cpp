@@ -6,6 +6,7 @@
 
 #include "common/chain_common.h"
 #include "launcher/krv.h"
+#include "mainmenu/main_menu.h"
 #include "platform/files.h"
 #include "setup/krvmain.h"
 #include "shared/ui.h"
@@ -17,12 +18,10 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
-    case ChainProgram::Krv:
-      return KrvStartUp;
-    case ChainProgram::KrvMain:
-      return RunKrvMain;
-    default:
-      return nullptr;
+    case ChainProgram::Krv: return KrvStartUp;
+    case ChainProgram::KrvMain: return RunKrvMain;
+    case ChainProgram::KrvMen1: return RunKrvMen1;
+    default: return nullptr;
   }
 }
 

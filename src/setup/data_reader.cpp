@@ -98,7 +98,7 @@ Status DataReader::MatchStation(int i, const InvTrace& t, int instrument, int st
   // The parameter file may hold the code as the data file gives it or as
   // it was corrected from the response block.
   if (match && s.InstrumentCode > 0) {
-    match = static_cast<int>(s.PhaseCode) == t.Phase &&
+    match = s.PhaseCode == t.PhaseCode &&
             (s.InstrumentCode == t.Instrument || s.InstrumentCode == instrument);
   }
   if (match) return Status::Ok();
@@ -115,7 +115,7 @@ Status DataReader::Trace(int i, const InvTrace& t, int stationLine) {
   const PdtCheck check = CheckPdtDesignation(t.Instrument, word);
   if (Status s = MatchStation(i, t, check.InstrumentCode, stationLine); !s) return s;
   if (check.Changed) {
-    result_.Notes.push_back("STA " + t.Station + " PHASE" + Plain(t.Phase) +
+    result_.Notes.push_back("STA " + t.Station + " PHASE" + Plain(static_cast<int>(t.PhaseCode)) +
                             " PDT designation incorrect; changing");
   }
 
@@ -125,9 +125,9 @@ Status DataReader::Trace(int i, const InvTrace& t, int stationLine) {
     s.StationName = t.Station;
     s.Polarity = 1;
   }
-  s.PhaseCode = static_cast<Phase>(t.Phase);
+  s.PhaseCode = t.PhaseCode;
   s.InstrumentCode = check.InstrumentCode;
-  const std::optional<Pdt> pdt = InvTracePdt(t.Phase, s.InstrumentCode);
+  const std::optional<Pdt> pdt = InvTracePdt(t.PhaseCode, s.InstrumentCode);
   if (!pdt) {
     return Status::Fail(std::string(file_) + " line " + std::to_string(stationLine) + ": Station " +
                         t.Station + " PHASE or PDT not recognized");
@@ -195,7 +195,7 @@ void DataReader::DefineStation(const InvTrace& t, Seismogram& s) {
   }
   s.Po2 = t.PickSample;
   s.InUse = true;
-  s.PlotIndex(1) = TakePlotPosition(s.Azimuth, slots_(t.Phase));
+  s.PlotIndex(1) = TakePlotPosition(s.Azimuth, slots_(static_cast<int>(t.PhaseCode)));
   s.TStar = kind.PdtDefaultTStar;
 }
 

@@ -108,15 +108,10 @@ SetupMenu::Outcome SetupMenu::Continue() {
     return std::nullopt;
   }
   switch (r.Flow.End) {
-    case FlowEnd::kDone:
-      return ChainProgram::KrvMen1;
-    case FlowEnd::kInterrupted:
-      return std::nullopt;
-    case FlowEnd::kFailed:
-      ShowReport(ui_, r.Flow.Outcome.message());
-      return std::nullopt;
-    case FlowEnd::kFatal:
-      EndProgramFatally(r.Flow.Outcome.message());
+    case FlowEnd::kDone: return ChainProgram::KrvMen1;
+    case FlowEnd::kInterrupted: return std::nullopt;
+    case FlowEnd::kFailed: ShowReport(ui_, r.Flow.Outcome.message()); return std::nullopt;
+    case FlowEnd::kFatal: EndProgramFatally(r.Flow.Outcome.message());
   }
   return std::nullopt;
 }
