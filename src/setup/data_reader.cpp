@@ -291,7 +291,8 @@ void Commit(Loaded& l, int storeSize, std::string_view fileName, const std::stri
 
 int EstimatedSamples(std::int64_t fileLength) {
   const std::int64_t record = RoundHalfEven(kMaxTracePoints * kBytesPerSample + kRecordOverhead);
-  const double estimate = static_cast<double>(fileLength / record) * kMaxTracePoints +
+  const std::int64_t fullRecords = fileLength / record;
+  const double estimate = static_cast<double>(fullRecords) * kMaxTracePoints +
                           static_cast<double>(fileLength % record) / kBytesPerSample;
   return RoundHalfEven(estimate);
 }

@@ -12,7 +12,11 @@ namespace {
 
 constexpr const char* kDebugFile = "kriresp.dbg";
 
-std::string KiloBytes(long bytes) { return PlainNumber(static_cast<double>(bytes / 1024)); }
+// Whole kilobytes, as the messages count them.
+std::string KiloBytes(long bytes) {
+  const long kilobytes = bytes / 1024;
+  return PlainNumber(static_cast<double>(kilobytes));
+}
 
 // New rupture values typed on one line, or nothing after Esc.
 std::optional<Rupture> AskRupture(Ui& ui, const Rupture& current) {

@@ -110,6 +110,21 @@ TEST(DataFileRefusal, AFirstReadRefusedLeavesNoDataAndTheMenuSaysSo) {
   EXPECT_NE(f.Screen().find("No data file read in"), std::string::npos) << f.Screen();
 }
 
+TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSet) {
+  SetupFixture f;
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  const std::size_t second = StationLine(lines, 2);
+  lines[second].replace(86, 3, "PZD");  // read, but no response is computed from it
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  f.Write("pzd.inv", text);
+  const SetupRun run = f.Run("r\x1bpzd\rc");
+  EXPECT_FALSE(run.next.has_value());
+  EXPECT_NE(f.Screen().find("No instrument response for station ST02"), std::string::npos)
+      << f.Screen();
+  EXPECT_TRUE(f.common->protocol.RedoCrustal);
+}
+
 TEST(ParameterFileRefusal, DamagedParameterFilesChangeNothingAndNameFileLineAndFault) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
