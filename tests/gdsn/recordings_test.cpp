@@ -51,7 +51,7 @@ TEST(Recordings, EveryTraceReadsAndCarriesTheResponseOfTheDataFile) {
   ASSERT_TRUE(ReadInvFile(lines, "chile.inv", inv).ok());
   ASSERT_EQ(inv.Traces.size(), 33u);
   for (const InvTrace& t : inv.Traces) {
-    const auto found = written.find(t.Station + std::to_string(t.Phase));
+    const auto found = written.find(t.Station + std::to_string(static_cast<int>(t.PhaseCode)));
     ASSERT_NE(found, written.end()) << t.Station;
     const std::vector<std::string> block = DsnResponseLines(found->second);
     // The counts and the gain of the parameter line, then every value.
