@@ -85,7 +85,7 @@ Status ProfileLineSettings(const BoardProfile& p, serial::LineSettings& s) {
     return Status::Fail("settings \"" + p.Settings +
                         "\" need parity, data bits and stop bits, comma-separated");
   }
-  const std::string parity = items[0];
+  const std::string& parity = items[0];
   if (parity.size() != 1 ||
       std::string_view("NOESM").find(static_cast<char>(
           std::toupper(static_cast<unsigned char>(parity[0])))) == std::string_view::npos) {
@@ -201,16 +201,11 @@ std::string FormatDigSet(const BoardProfile& p) {
 std::string NormaliseBaud(std::string_view typed) {
   if (typed.substr(0, 2) == "19") return "19200";
   switch (typed.empty() ? ' ' : typed[0]) {
-    case '1':
-      return "1200";
-    case '2':
-      return "2400";
-    case '3':
-      return "300";
-    case '4':
-      return "4800";
-    default:
-      return "9600";
+    case '1': return "1200";
+    case '2': return "2400";
+    case '3': return "300";
+    case '4': return "4800";
+    default: return "9600";
   }
 }
 

@@ -13,14 +13,10 @@ double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 RecordGeometry TableGeometry(int seismogramType) {
   switch (seismogramType) {
-    case 1:
-      return {60, 15, 0.011142f};
-    case 2:
-      return {30, 30, 0.005571f};
-    case 3:
-      return {15, 60, 0.002786f};
-    default:
-      return {};
+    case 1: return {60, 15, 0.011142f};
+    case 2: return {30, 30, 0.005571f};
+    case 3: return {15, 60, 0.002786f};
+    default: return {};
   }
 }
 

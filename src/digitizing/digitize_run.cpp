@@ -386,20 +386,14 @@ class Run {
   static int EditKey(int k) {
     if (k >= '1' && k <= '8') return k - '0';
     switch (k > 0 ? std::tolower(k) : k) {
-      case 'q':
-        return 1;
-      case 'd':
-        return 2;
-      case 'm':
-        return 3;
+      case 'q': return 1;
+      case 'd': return 2;
+      case 'm': return 3;
       case 'l':
-      case key::kLeft:
-        return 4;
+      case key::kLeft: return 4;
       case 'r':
-      case key::kRight:
-        return 6;
-      default:
-        return 0;
+      case key::kRight: return 6;
+      default: return 0;
     }
   }
 
@@ -414,24 +408,16 @@ class Run {
     ShowEditKeys();
     for (;;) {
       switch (EditKey(ui_.console.WaitKey())) {
-        case 1:
-          return;
-        case 2:
-          Redigitize();
-          return;
+        case 1: return;
+        case 2: Redigitize(); return;
         case 3:
           RemovePoint();
           if (!Plot(false)) return;
           ShowEditKeys();
           break;
-        case 4:
-          MoveCursor(-1);
-          break;
-        case 6:
-          MoveCursor(1);
-          break;
-        default:
-          break;
+        case 4: MoveCursor(-1); break;
+        case 6: MoveCursor(1); break;
+        default: break;
       }
     }
   }

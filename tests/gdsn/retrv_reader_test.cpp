@@ -117,7 +117,9 @@ TEST(RetrvReader, RefusesDamageNamingTheFileAndTheTrace) {
     EXPECT_EQ(reader.ReadTrace(t, s), c.outcome) << c.message;
     EXPECT_EQ(s.message().rfind("RETRV.IPZ, trace 2 (", 0), 0u) << s.message();
     EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
-    if (c.outcome == Outcome::kBadTrace) EXPECT_EQ(reader.ReadTrace(t, s), Outcome::kEnd);
+    if (c.outcome == Outcome::kBadTrace) {
+      EXPECT_EQ(reader.ReadTrace(t, s), Outcome::kEnd);
+    }
   }
 }
 
