@@ -260,6 +260,7 @@ class Run {
 
   void AddPoints() {
     ui_.SetScreenMode(0);
+    if (digitized_.empty()) return;
     const TracePoint& last = digitized_.back();
     const HoursMinutesSeconds hms = SplitSeconds(t0_ + last.Time);
     Say("Time of last point " + Using("##", hms.hours) + Using("##", hms.minutes) +

@@ -110,7 +110,7 @@ class DigProgram {
                         "Press Q to QUIT");
     ui_.PrintAt(2, 2, "KEY  OPTION");
     ui_.PrintAt(2, 50, "VALUE");
-    const HoursMinutesSecondsText time = TimeText();
+    const std::string time = TimeText();
     const std::pair<const char*, std::string> items[] = {
         {"F - File for output", s_.OutputFile},
         {"H - Header", s_.HeaderText},
@@ -118,7 +118,7 @@ class DigProgram {
         {"S - Station code", TrimString(s_.Station)},
         {"M - Magnification", FnStr(s_.Magnification)},
         {"C - Component (1spz 2spn 3spe 4lpz 5lpn 6lpe)", s_.ComponentName()},
-        {"I - Initial point", time.text},
+        {"I - Initial point", time},
         {"P - Pen radius in mm", FnStr(s_.PenRadius)},
         {"A - clock correction in milliseconds", FnStr(s_.ClockCorrection)},
     };
@@ -142,14 +142,11 @@ class DigProgram {
     ui_.PrintMenuItem(21, 5, "Q - Shell/Quit");
   }
 
-  struct HoursMinutesSecondsText {
-    std::string text;
-  };
-  HoursMinutesSecondsText TimeText() const {
-    return {FormatTemplate("##h##m##.##s",
-                           {static_cast<double>(s_.Hours), static_cast<double>(s_.Minutes),
-                            static_cast<double>(s_.Seconds)})
-                .text};
+  std::string TimeText() const {
+    return FormatTemplate("##h##m##.##s",
+                          {static_cast<double>(s_.Hours), static_cast<double>(s_.Minutes),
+                           static_cast<double>(s_.Seconds)})
+        .text;
   }
 
   void ClearArea() {

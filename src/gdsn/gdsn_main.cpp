@@ -239,19 +239,15 @@ class GdsnProgram {
       Status status;
       const RetrvReader::Outcome outcome = reader.ReadTrace(shown.Trace, status);
       switch (outcome) {
-        case RetrvReader::Outcome::kEnd:
-          return true;
+        case RetrvReader::Outcome::kEnd: return true;
         case RetrvReader::Outcome::kBadFile:
           ShowFault(status.message() + ". No further trace of this file can be read.");
           return true;
         case RetrvReader::Outcome::kBadTrace:
           ShowFault(status.message() + ". The trace is passed over.");
           continue;
-        case RetrvReader::Outcome::kTooLong:
-          ShowTooLong(status.message());
-          return false;
-        case RetrvReader::Outcome::kTrace:
-          break;
+        case RetrvReader::Outcome::kTooLong: ShowTooLong(status.message()); return false;
+        case RetrvReader::Outcome::kTrace: break;
       }
       const RetrvHeader& h = shown.Trace.Header;
       const std::string label = name + ", trace " + std::to_string(reader.TracesStarted()) + " (" +

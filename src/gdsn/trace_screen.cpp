@@ -219,7 +219,7 @@ class TraceScreenRun {
     if (s && record.TypeCode == 7) shown_.TypeCode = 7;
     if (s && julianTooLarge) {
       ui_.PrintAt(Rows(), 1, "Error:  Julian Day too large");
-      ui_.console.screen().NewLine();
+      ui_.console.Linger();  // the next trace replaces the screen
     }
     std::string text;
     if (s) s = FormatDsnTrace(record, shown_.FileName + ", " + Label(shown_.Trace.Header), text);
