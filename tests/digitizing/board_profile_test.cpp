@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "digitizing/board_record.h"
+#include "digitizing/board_test.h"
 #include "digitizing/command_text.h"
 #include "platform/files.h"
 
@@ -131,6 +132,14 @@ TEST(DigSet, BaudAndLineSettings) {
   EXPECT_EQ(s.dataBits, 8);
   EXPECT_EQ(s.stopBits, 1.5);
   EXPECT_EQ(s.baud, 9600);
+}
+
+TEST(BoardTest, ASummagraphicsStatusByteNamesTheTestsThatFailed) {
+  EXPECT_EQ(SummagraphicsFailures(0x0E), std::vector<std::string>{"analog circuitry"});
+  EXPECT_EQ(SummagraphicsFailures(0x0F).size(), 0u);
+  EXPECT_EQ(SummagraphicsFailures(0x05),
+            (std::vector<std::string>{"cursor connection &/or coil operation",
+                                      "cursor detection (put cursor on board)"}));
 }
 
 TEST(RecordDecoder, TakesBothLayoutsInPieces) {
