@@ -1,5 +1,6 @@
 #include "inversion/inversion_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -16,8 +17,9 @@ namespace {
 constexpr int kMaxIterations = 8;
 constexpr double kRunEndingLoss = -5;  // percent of variance reduction
 
-bool AllFinite(const std::vector<double>& values) {
-  for (double v : values) {
+template <class T>
+bool AllFinite(const std::vector<T>& values) {
+  for (T v : values) {
     if (!std::isfinite(v)) return false;
   }
   return true;
@@ -37,7 +39,7 @@ class InversionRun {
         protocol_(protocol),
         routines_(routines),
         observer_(observer),
-        iterationCount_(iterationCount),
+        iterationCount_(std::clamp(iterationCount, 1, kMaxIterations)),
         numbering_(
             NumberParameters(model.sources, model.inv.SourceCount, model.inv.MomentTensorMode)) {}
 

@@ -60,6 +60,8 @@ struct SourceFrame {
 
 float F(double x) { return static_cast<float>(x); }
 
+constexpr double kBeyondTraces = 1.0E7;  // samples
+
 // The observed window, corrected to the reference distance.
 Status FetchObserved(InversionModel& model, int i, SeismogramWork& work) {
   Seismogram& s = model.seis(i);
@@ -153,6 +155,9 @@ SourceFrame FrameOf(const InversionModel& model, const Source& src, const Ray& r
   frame.arrival(1) = a0;
   frame.arrival(2) = delay(1) / ray.dt + a0;
   frame.arrival(3) = delay(2) / ray.dt + a0;
+  // Beyond every trace an arrival adds nothing; held there, it stays a count
+  // of samples that an int can take.
+  for (int u = 1; u <= 3; ++u) frame.arrival(u) = std::min(frame.arrival(u), kBeyondTraces);
   return frame;
 }
 
@@ -195,7 +200,7 @@ bool AddComponent(InversionModel& model, const CategoryNumbers& numbers, bool st
     // the component's arrival.
     const int r = std::max(0, n - arrivalSample);
     const int m = work.NRows - n - 1;
-    if (m < 1) continue;
+    if (n < 0 || m < 1) continue;  // before the start only with a negative duration
     if (!whole || e == 1) {
       const float a = F(frac), b = F(1 - frac);
       for (int k = 0; k < m; ++k) shifted[k] = a * x[k] + b * x[k + 1];

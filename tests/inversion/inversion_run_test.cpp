@@ -135,6 +135,27 @@ TEST(Run, RecoversAKnownMomentTensor) {
   EXPECT_TRUE(StoredBelongToModel(*c).same);
 }
 
+// With every tensor element fixed the joint category runs, and a single
+// element's amplitude is free in it: it carries the size of the source.
+TEST(Run, AFixedTensorSolvesForTheSizeAndTheDepth) {
+  auto c = MakeProblem(RingOfStations());
+  c->inversion.MomentTensorMode = true;
+  Source& src = c->sources(1);
+  const float tensor[6] = {-0.958f, 0.319f, 0.639f, 0.373f, -0.319f, 0.213f};
+  for (int k = 1; k <= 6; ++k) src.SourceParams(7 + k) = tensor[k - 1];
+  src.NTau = 1;
+  src.Atau(1) = 1;
+  ObserveModel(*c, 0.02);
+  src.Moment = 2.0E18f;
+  src.SourceParams(4) = 17;
+  src.AdjustmentMultipliers(4) = 0.5f;
+  Recorder recorder;
+  EXPECT_EQ(Iterate(*c, 8, recorder).end, RunEnd::Completed);
+  EXPECT_NEAR(src.Moment / 3.0E18, 1, 0.03);
+  EXPECT_NEAR(src.SourceParams(4), 15, 0.3);
+  EXPECT_FLOAT_EQ(src.Atau(1), 1);
+}
+
 struct Refusal {
   const char* what;
   void (*spoil)(ChainCommon&);
