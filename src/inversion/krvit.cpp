@@ -38,6 +38,7 @@ class IterationDisplay final : public RunObserver {
       Show(2);
     } else {
       ui_.PrintAt(1, 1, "Source 1   1 iteration");
+      displayed_ = 0;
     }
   }
 
@@ -112,11 +113,11 @@ class IterationDisplay final : public RunObserver {
     if (n < 1 || n > screens_.count()) return;
     for (int row = 1; row <= kShownRows; ++row) ui_.PrintAt(row, 1, screens_.Row(n, row));
     if (n > kHelpScreen) ui_.PrintAt(1, 7, " " + FnStr(n - 1));
-    shown_ = n;
+    shown_ = displayed_ = n;
   }
 
   void Refresh(int n) {
-    if (n != shown_) Show(n);
+    if (n != displayed_) Show(n);
   }
 
   // Drawn when the run moves to another seismogram or ends an iteration
@@ -139,7 +140,8 @@ class IterationDisplay final : public RunObserver {
   ChainCommon& common_;
   const int iterationCount_;
   IterationScreens screens_;
-  int shown_ = 2;
+  int shown_ = 2;       // the text chosen to be shown
+  int displayed_ = -1;  // the text on the screen, 0 for none
   double iterationStart_ = 0;
   long previousDuration_ = 0;
   int progressSeismogram_ = -1;
