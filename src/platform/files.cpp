@@ -246,6 +246,15 @@ HostName ToHost(std::string_view name) {
   const std::size_t directories = namesDirectory ? parts.size() : parts.size() - 1;
 
   fs::path path = start.base;
+  // A file that exists as spelled is an exact match in every component: one
+  // look-up instead of one per component (the spooled stores ask for their
+  // files some thousand times in a run).
+  if (!namesDirectory && !SameIgnoringCase(parts.back(), "nul") &&
+      !SameIgnoringCase(parts.back(), "con")) {
+    fs::path exact = path;
+    for (const std::string_view part : parts) exact /= std::string(part);
+    if (IsRegularFile(exact)) return {exact, 0};
+  }
   for (std::size_t i = 0; i < directories; ++i) {
     auto found = FindEntry(path, parts[i], true);
     if (!found) {
