@@ -93,7 +93,8 @@ TEST(PlotPolyline, DotsRepeatAtTheIncrement) {
                  kPenData);
   const std::vector<double> dots = PostScriptX(page->Contents(), "DOT");
   ASSERT_EQ(dots.size(), 4u);
-  for (std::size_t k = 0; k < dots.size(); ++k) EXPECT_NEAR(dots[k], 2.5 * static_cast<double>(k + 1), 0.01);
+  for (std::size_t k = 0; k < dots.size(); ++k)
+    EXPECT_NEAR(dots[k], 2.5 * static_cast<double>(k + 1), 0.01);
 }
 
 // A dash increment of 0 (a parameter file may hold one) or a segment far
