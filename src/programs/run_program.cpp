@@ -7,6 +7,7 @@
 #include "common/chain_common.h"
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
+#include "parameters/krvmen2.h"
 #include "platform/files.h"
 #include "shared/ui.h"
 
@@ -21,6 +22,8 @@ ChainStep StepOf(ChainProgram program) {
       return KrvStartUp;
     case ChainProgram::KrvMen1:
       return RunKrvMen1;
+    case ChainProgram::KrvMen2:
+      return RunKrvMen2;
     default:
       return nullptr;
   }
