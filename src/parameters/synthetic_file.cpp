@@ -68,7 +68,7 @@ InvTrace TraceHead(const Seismogram& s, InvOutputKind kind) {
   InvTrace t;
   t.Station = Upper(s.StationName.substr(0, 4));
   while (!t.Station.empty() && t.Station.back() == ' ') t.Station.pop_back();
-  t.Phase = static_cast<int>(s.PhaseCode);
+  t.PhaseCode = s.PhaseCode;
   t.ExternalResponse = s.DataTypeFlags < 0;
   t.Motion = FnMotionBits(s.DataTypeFlags);
   t.Instrument = s.InstrumentCode;

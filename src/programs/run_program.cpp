@@ -18,14 +18,10 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
-    case ChainProgram::Krv:
-      return KrvStartUp;
-    case ChainProgram::KrvMen1:
-      return RunKrvMen1;
-    case ChainProgram::KrvMen2:
-      return RunKrvMen2;
-    default:
-      return nullptr;
+    case ChainProgram::Krv: return KrvStartUp;
+    case ChainProgram::KrvMen1: return RunKrvMen1;
+    case ChainProgram::KrvMen2: return RunKrvMen2;
+    default: return nullptr;
   }
 }
 
