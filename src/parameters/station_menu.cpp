@@ -5,6 +5,7 @@
 #include "common/helpers.h"
 #include "mainmenu/line_input.h"
 #include "parameters/station_table.h"
+#include "setup/station_tables.h"
 
 namespace krv {
 namespace {
@@ -33,7 +34,7 @@ class StationMenu {
       if (!MoveStationCursor(cursor_, key, StationPages(Count()))) Change(key);
       LimitStationCursor(cursor_, Count());
     }
-    SetPdtFlags(c_);
+    SetPdtFlags(c_.seis, c_.data.StationCount, c_.pdt, c_.data, c_.plot);
   }
 
  private:

@@ -5,7 +5,7 @@
 
 #include "common/helpers.h"
 #include "mainmenu/main_menu_text.h"
-#include "mainmenu/realign.h"
+#include "setup/station_tables.h"
 #include "platform/frontend.h"
 #include "platform/numfmt.h"
 
@@ -125,21 +125,6 @@ void StepStationField(Seismogram& s, int column, int direction) {
       return;
   }
   if (column >= 3 && column <= 5) ClampStationWindow(s);
-}
-
-void SetPdtFlags(ChainCommon& c) {
-  for (int t = 1; t <= kMaxPdt; ++t) c.pdt(t).PdtPresent = false;
-  for (int i = 1; i <= std::clamp(c.data.StationCount, 0, kMaxSeismograms); ++i) {
-    const int t = Code(c.seis(i).StationTypeCode);
-    if (c.seis(i).InUse && t >= 1 && t <= kMaxPdt) c.pdt(t).PdtPresent = true;
-  }
-  auto any = [&](std::initializer_list<int> types) {
-    return std::any_of(types.begin(), types.end(), [&](int t) { return c.pdt(t).PdtPresent; });
-  };
-  c.plot.PlotPhase(1) = any({1, 3, 4, 6, 7});
-  c.plot.PlotPhase(2) = any({2, 5});
-  c.data.HasLongPeriod = any({1, 2, 4, 5, 7});
-  c.data.HasShortPeriod = any({3, 6});
 }
 
 }  // namespace krv

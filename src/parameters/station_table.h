@@ -48,8 +48,4 @@ void LimitStationCursor(StationCursor& cursor, int count);
 void SetStationField(Seismogram& s, int column, double typed);
 void StepStationField(Seismogram& s, int column, int direction);
 
-// Which phase-data types the seismograms in use hold, and what follows
-// from that for the menus and plots.
-void SetPdtFlags(ChainCommon& c);
-
 }  // namespace krv

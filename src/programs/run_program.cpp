@@ -9,6 +9,7 @@
 #include "mainmenu/main_menu.h"
 #include "parameters/krvmen2.h"
 #include "platform/files.h"
+#include "setup/krvmain.h"
 #include "shared/ui.h"
 
 namespace krv {
@@ -19,6 +20,7 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
     case ChainProgram::Krv: return KrvStartUp;
+    case ChainProgram::KrvMain: return RunKrvMain;
     case ChainProgram::KrvMen1: return RunKrvMen1;
     case ChainProgram::KrvMen2: return RunKrvMen2;
     default: return nullptr;
