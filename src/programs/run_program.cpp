@@ -7,6 +7,7 @@
 #include "common/chain_common.h"
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
+#include "parameters/krvmen2.h"
 #include "platform/files.h"
 #include "setup/krvmain.h"
 #include "shared/ui.h"
@@ -21,6 +22,7 @@ ChainStep StepOf(ChainProgram program) {
     case ChainProgram::Krv: return KrvStartUp;
     case ChainProgram::KrvMain: return RunKrvMain;
     case ChainProgram::KrvMen1: return RunKrvMen1;
+    case ChainProgram::KrvMen2: return RunKrvMen2;
     default: return nullptr;
   }
 }

@@ -121,6 +121,14 @@ bool SettleRupture(ChainCommon& c, const FlowHooks& hooks) {
 std::string GfxiTmpName(const ChainCommon& common) { return common.stores.GfxiTmpName; }
 std::string AmpsTmpName(const ChainCommon& common) { return common.config.TempDir + "amps.tmp"; }
 
+bool StoresSized(const ChainCommon& c) {
+  const SampleStores& st = c.stores;
+  const int inMemory = std::min(st.TracesInMemory, c.data.StationCount);
+  const int needed =
+      inMemory < c.data.StationCount ? c.seis(inMemory + 1).ElemStoreOffset : ElementaryValues(c);
+  return st.InstResponses.size() == st.TotalSamples && st.ElemStore.size() >= needed;
+}
+
 CrustModel CrustModelOf(const Crust& crust) {
   CrustModel m;
   m.LayerCount = std::clamp(crust.LayerCount, 1, 2);

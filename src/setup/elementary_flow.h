@@ -34,6 +34,10 @@ MemoryCheck CheckElementaryMemory(ChainCommon& common, long freeMemory);
 // "Data from N of M stations being stored in .TMP files", or empty.
 std::string SpoolNote(const ChainCommon& common);
 
+// The stores are of the size of the present data: false after a data read
+// until the responses and elementary seismograms are computed or read back.
+bool StoresSized(const ChainCommon& common);
+
 // The structure above the source as the crustal arrivals take it.
 CrustModel CrustModelOf(const Crust& crust);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "common/helpers.h"
 #include "setup/station_tables.h"
+#include "shared/tokens.h"
 
 namespace krv {
 namespace {
@@ -120,7 +122,110 @@ void ApplyPlotLines(const PrmFile& f, ChainCommon& c) {
   p.FormatHeight(2) = f.FormatHeight2;
 }
 
+PrmStation StationRecordOf(const Seismogram& s) {
+  PrmStation p;
+  p.Code = TrimString(FnStationLabel(s).substr(0, 4));
+  p.InUse = s.InUse;
+  p.Po1 = s.Po1;
+  p.Po2 = s.Po2;
+  p.WindowLength = s.WindowLength;
+  p.PlotIndex(1) = s.PlotIndex(1);
+  p.PlotIndex(2) = s.PlotIndex(2);
+  p.Polarity = s.Polarity;
+  p.SeismogramWeight = s.SeismogramWeight;
+  p.TStar = s.TStar;
+  p.SavedWeight = s.SavedWeight;
+  p.PlotXY(1) = s.PlotXY(1);
+  p.PlotXY(2) = s.PlotXY(2);
+  p.Magnification = s.Magnification;
+  p.PhaseCode = static_cast<int>(s.PhaseCode);
+  p.InstrumentCode = s.InstrumentCode;
+  return p;
+}
+
+PrmSource SourceRecordOf(const Source& s, float sourceTop) {
+  PrmSource p;
+  for (int k = 1; k <= kSourceValues; ++k) p.SourceParams(k) = s.SourceParams(k);
+  for (int k : {1, 2, 3, 7}) p.SourceParams(k) = static_cast<float>(FnDeg(s.SourceParams(k)));
+  p.SourceParams(4) = s.SourceParams(4) + sourceTop;
+  p.IsotropicMoment = s.IsotropicMoment;
+  p.Moment = s.Moment;
+  p.Atau.assign(s.Atau.begin(), s.Atau.begin() + std::clamp(s.NTau, 0, kMaxStfElements));
+  for (int k = 1; k <= kSourceValues; ++k) {
+    const float m = s.AdjustmentMultipliers(k);
+    p.AdjustmentMultipliers(k) = k <= 7 ? std::fabs(m) : m;
+  }
+  p.StfMultiplier = s.StfMultiplier;
+  return p;
+}
+
+void HeadOf(const ChainCommon& c, PrmFile& f) {
+  f.PlotsPerScreen = c.plot.PlotsPerScreen;
+  f.PixelsPerSecond = c.plot.PixelsPerSecond;
+  f.PositionFormat = c.plot.PositionFormat;
+  f.PrmHeader8 = c.plot.PrmHeader8;
+  f.Tau = c.inversion.Tau;
+  f.WaterDepth = c.crust.WaterDepth;
+  f.LeastSquaresDamper = c.inversion.LeastSquaresDamper;
+  f.StfPositivity = c.inversion.StfPositivity;
+  f.AmplitudeMatching = c.inversion.AmplitudeMatching;
+  f.TTestOn = c.inversion.TTestOn;
+  f.AmplitudesNormalized = c.plot.AmplitudesNormalized;
+  f.MomentTensorMode = c.inversion.MomentTensorMode;
+  f.Reverberations = c.crust.Reverberations;
+  f.RuptureVelocity = c.inversion.RuptureVelocity;
+  f.RuptureAzimuth = c.inversion.RuptureAzimuth;
+  f.RupturePlunge = c.inversion.RupturePlunge;
+}
+
+void PlotLinesOf(const ChainCommon& c, PrmFile& f) {
+  const PlotSettings& p = c.plot;
+  f.PrmTitle = p.PrmTitle;
+  f.SphereLetters = p.SphereLetters;
+  f.LongPageLabel = p.LongPageLabel;
+  f.TitlePosition = p.TitlePosition;
+  f.MechLabelPosition = p.MechLabelPosition;
+  f.StfPosition = p.StfPosition;
+  f.AmpScalePosition = p.AmpScalePosition;
+  f.StationCodePosition = p.StationCodePosition;
+  for (int k = 1; k <= 2; ++k) {
+    f.SpherePosition(k) = p.SpherePosition(k);
+    f.SpherePlot(k) = p.SpherePlot(k);
+    f.SphereX(k) = p.SphereX(k);
+    f.SphereY(k) = p.SphereY(k);
+    f.SphereRadius(k) = p.SphereRadius(k);
+  }
+  f.SeparatePens = c.config.SeparatePens;
+  f.PlotLanguage = static_cast<int>(p.PlotLanguage);
+  f.SpTimeScale = p.SpTimeScale;
+  f.LpTimeScale = p.LpTimeScale;
+  f.FormatWidth2 = p.FormatWidth(2);
+  f.FormatHeight2 = p.FormatHeight(2);
+}
+
 }  // namespace
+
+PrmFile ParameterFileOf(const ChainCommon& c) {
+  PrmFile f;
+  HeadOf(c, f);
+  for (int k = 1; k <= kMaxPdt; ++k) {
+    const PhaseDataKind& d = c.pdt(k);
+    f.Pdts.push_back({d.PdtPlotScale, d.PdtSeisLength, d.PdtPlotLength, d.PdtDefaultDt,
+                      d.PdtDefaultTStar, d.PdtMagnification});
+  }
+  for (int l = 1; l <= std::clamp(c.crust.LayerCount, 1, 2); ++l) {
+    f.Layers.push_back(
+        {c.crust.LayerTop(l), c.crust.LayerVp(l), c.crust.LayerVs(l), c.crust.LayerRho(l)});
+  }
+  for (int i = 1; i <= std::min(c.data.StationCount, kMaxSeismograms); ++i) {
+    f.Stations.push_back(StationRecordOf(c.seis(i)));
+  }
+  for (int s = 1; s <= std::clamp(c.inversion.SourceCount, 1, kMaxSources); ++s) {
+    f.Sources.push_back(SourceRecordOf(c.sources(s), c.crust.SourceTopDepth));
+  }
+  PlotLinesOf(c, f);
+  return f;
+}
 
 Status CheckParameterStations(const PrmFile& file, const ChainCommon& common) {
   if (common.protocol.NewPrefix) return Status::Ok();

@@ -32,6 +32,12 @@ void ApplyParameterFile(const PrmFile& file, std::string_view chosenName, ChainC
 Status ReadParameterLines(std::span<const std::string> lines, std::string_view fileName,
                           ChainCommon& common);
 
+// The record of the common block as a parameter file holds it: the other
+// way of ApplyParameterFile, for the writers of the main menu and the
+// plotting program. Multipliers 1-7 are given without their sign, so that a
+// file read back holds no grid marking.
+PrmFile ParameterFileOf(const ChainCommon& common);
+
 // What key R does after the parameter file: source 1 shown, the ray depth
 // at its depth below sea level, everything computed again, no synthetics.
 void AfterParameterRead(ChainCommon& common);

@@ -10,7 +10,8 @@ ContinueResult ComputeForHandOver(ChainCommon& c, long freeMemory, const FlowHoo
   Protocol& p = c.protocol;
   TakeSourceLayer(c.crust);
   const bool newResponses = p.RedoCrustal || p.RedoInstrument;
-  if (newResponses || p.RedoConvolution) {
+  // Stores not yet filled for these data are read back, or computed.
+  if (newResponses || p.RedoConvolution || !StoresSized(c)) {
     result.Flow = BuildInstrumentResponses(c, hooks, debug);
     if (!result.Flow.ok()) return result;
     result.Memory = CheckElementaryMemory(c, freeMemory);
