@@ -15,10 +15,15 @@ namespace {
 
 constexpr double kTickHalf = 1.5;  // mm, window and time ticks
 constexpr int kMaxTicks = 1000;    // a bar of more ticks cannot be read
-constexpr double kTinyPeak = 1e-30;
+// Trace points beyond these (mm) are drawn at them: a trace of absurd
+// amplitude stays a line along the edge of the paper.
+constexpr double kTraceLow = -50;
+constexpr double kTraceHigh = 300;
 constexpr double kLabelRoom = 188;  // mm below the start of the page label
 
 bool Positive(double v) { return std::isfinite(v) && v > 0; }
+
+float HeldToPaper(double v) { return static_cast<float>(std::clamp(v, kTraceLow, kTraceHigh)); }
 
 int SourceCountOf(const ChainCommon& c) {
   return std::clamp(c.inversion.SourceCount, 0, kMaxSources);
@@ -64,7 +69,22 @@ double LargestPeak(const ChainCommon& common, int format) {
   };
   double peak = largest(true);
   if (peak == 0) peak = largest(false);
-  return std::max(peak, kTinyPeak);
+  return peak;
+}
+
+// Without peaks (a state that no inversion left), the largest sample drawn.
+double LargestSample(ChainCommon& common, int format) {
+  double peak = 0;
+  for (int i = 1; i <= StationCountOf(common); ++i) {
+    const Seismogram& s = common.seis(i);
+    if (!Plottable(s, format)) continue;
+    TracePair traces;
+    if (!FetchTracePair(common, i, traces)) continue;
+    for (const float v : traces.observed)
+      peak = std::max(peak, std::fabs(v * double{s.AmplitudeFactor}));
+    for (const float v : traces.synthetic) peak = std::max(peak, std::fabs(double{v}));
+  }
+  return std::isfinite(peak) && peak > 0 ? peak : 1;
 }
 
 bool DrawnOnPage(const ChainCommon& common, int i, int k, int format) {
@@ -110,7 +130,9 @@ PlotPageDrawer::PlotPageDrawer(ChainCommon& common, const FormatTables& tables, 
       format_(FormatInUse(common.plot)),
       box_(TraceBoxOf(common.plot)),
       longest_(FindLongestTraces(common.pdt)),
-      maxPeak_(LargestPeak(common, format_)) {}
+      maxPeak_(LargestPeak(common, format_)) {
+  if (!Positive(maxPeak_)) maxPeak_ = LargestSample(common, format_);
+}
 
 void PlotPageDrawer::DrawDecorations() {
   if (setting_.firstPage) DrawLabels();
@@ -432,9 +454,9 @@ void PlotPageDrawer::DrawTrace(int i, int pass, BoxCorner box, double base,
   std::vector<float> py(static_cast<std::size_t>(count));
   for (int k = 1; k <= count; ++k) {
     const double v = samples[static_cast<std::size_t>(from + k - 2)];
-    px[static_cast<std::size_t>(k - 1)] = static_cast<float>(x0 + (t0 + (k - 1) * dt) * scale);
+    px[static_cast<std::size_t>(k - 1)] = HeldToPaper(x0 + (t0 + (k - 1) * dt) * scale);
     py[static_cast<std::size_t>(k - 1)] =
-        static_cast<float>(v / reference * factor * box_.halfHeight + base);
+        HeldToPaper(v / reference * factor * box_.halfHeight + base);
   }
   Page& page = canvas_.Both();
   if (pass == 0) {

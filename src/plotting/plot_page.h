@@ -26,7 +26,7 @@ inline constexpr double kTitleTextSize = 7.0;
 // and has data.
 bool Plottable(const Seismogram& s, int format);
 // The largest |peak x amplitude factor| of the plottable seismograms, or of
-// all used ones with data when those give 0; at least a tiny positive value.
+// all used ones with data when those give 0 (0 when all are 0).
 double LargestPeak(const ChainCommon& common, int format);
 
 // The letters of the seismograms drawn on a page, by seismogram: one that

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/numfmt.h"
 #include "plotting/krvplot_fixture.h"
 #include "plotting/plot_layout.h"
@@ -331,6 +332,129 @@ TEST(KrvPlot, TheScreenShowsTheSameSphereAndTraces) {
         EXPECT_GT(testing::InkIn(image, x0, y0, x1, y1).count, 40) << s.StationName;
       }
     }
+  }
+}
+
+// Settings that a damaged parameter file or an old menu can leave: every
+// one ends in a page that Ghostscript reads, whatever it draws.
+TEST(KrvPlot, SettingsOfZeroOrOutOfRangeNeitherHangNorCrashAPlot) {
+  if (!testing::HaveTool("gs")) GTEST_SKIP() << "needs gs (Debian package ghostscript)";
+  struct Damage {
+    const char* name;
+    void (*apply)(ChainCommon&);
+  };
+  const Damage damages[] = {
+      {"dash",
+       [](ChainCommon& c) {
+         c.plot.DashIncrement = 0;
+         c.plot.SynthLineType = 0;
+       }},
+      {"timescale",
+       [](ChainCommon& c) {
+         c.plot.LpTimeScale = -0.0f;
+         c.plot.SpTimeScale = 1e-30f;
+       }},
+      {"length",
+       [](ChainCommon& c) {
+         for (PhaseDataKind& k : c.pdt) k.PdtPlotLength = 0;
+         c.pdt(1).PdtPlotLength = 1e30f;
+       }},
+      {"moment",
+       [](ChainCommon& c) {
+         c.sources(1).Moment = 0;
+         c.inversion.Tau = 1e30f;
+       }},
+      {"positions",
+       [](ChainCommon& c) {
+         c.plot.TitlePosition = 99;
+         c.plot.StfPosition = -4;
+         c.plot.AmpScalePosition = 41;
+         c.plot.SphereRadius(1) = -30;
+         c.plot.FormatHeight(1) = 0;
+         c.seis(1).PlotIndex(1) = 77;
+         c.seis(2).PlotXY(1) = 100000;
+         c.seis(3).StationTypeCode = static_cast<Pdt>(12);
+       }},
+      {"peaks",
+       [](ChainCommon& c) {
+         for (Seismogram& s : c.seis) {
+           s.PeakAmplitude = 0;
+           s.SampleInterval = s.SampleInterval > 0 ? s.SampleInterval : 0;
+         }
+         c.seis(4).SampleInterval = 0;
+         c.seis(5).Po2 = -10;
+         c.seis(6).Po2 = 100000;
+       }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    KrvPlotFixture f(std::string("krvplot_damaged_") + d.name);
+    f.Load("krvtest");
+    f.PutSynthetics();
+    f.common->plot.PlotLanguage = PlotLang::PostScript;
+    d.apply(*f.common);
+    // The time-scale dialogue of a scale of 0 is answered with Enter.
+    ASSERT_EQ(f.Plot("gfig\rp\r\r\r\r\x1b").next, ChainProgram::KrvMen1) << f.Screen();
+    Image image;
+    std::string output;
+    ASSERT_EQ(testing::RenderPostScript(f.Folder() / "fig.psh", kDpi, image, output), 0) << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+    // Nor do they run away into millions of dashes: a page is some 100 kB.
+    EXPECT_LT(std::filesystem::file_size(f.Folder() / "fig.psh"), 1000000u);
+  }
+}
+
+// A title cannot end its label or add commands to the file.
+TEST(KrvPlot, ATitleWithQuotesBracketsAndControlsStaysOneLabel) {
+  if (!testing::HaveTool("gs")) GTEST_SKIP() << "needs gs (Debian package ghostscript)";
+  KrvPlotFixture f("krvplot_title");
+  f.Load("krvtest");
+  f.PutSynthetics();
+  f.common->plot.PrmTitle = "Q\"(x)\" showpage % [1]\x1b\x03\r";
+  for (const PlotLang language :
+       {PlotLang::PostScript, PlotLang::PlotCall2Plus, PlotLang::Plot8x11}) {
+    f.common->plot.PlotLanguage = language;
+    const std::string prefix = "t" + std::to_string(static_cast<int>(language));
+    ASSERT_EQ(f.Plot(PlotKeys(prefix)).next, ChainProgram::KrvMen1) << f.Screen();
+    const std::string text = testing::ReadFile(f.Folder() / (prefix + ".psh"));
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(testing::AllLinesEndInCrLf(text));
+    if (language == PlotLang::PostScript) {
+      EXPECT_NE(text.find("(Q\"\\(x\\)\" showpage \\% [1]) S"), std::string::npos);
+      Image image;
+      std::string output;
+      ASSERT_EQ(testing::RenderPostScript(f.Folder() / (prefix + ".psh"), kDpi, image, output), 0);
+      EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+    }
+    if (language == PlotLang::PlotCall2Plus) {
+      EXPECT_NE(text.find("\"Q'(x)' showpage % [1]\""), std::string::npos);
+    }
+    if (language == PlotLang::Plot8x11) {
+      EXPECT_NE(text.find(";LBQ\"(x)\" showpage % [1]\x03"), std::string::npos);
+    }
+  }
+}
+
+// The picture of a kept row goes to screen.tmp at the hand-over and comes
+// back at the next start, with the row's place; without room for it the
+// rows are still joined, and at their places.
+TEST(KrvPlot, KeptRowsSurviveTheHandOverWithOrWithoutTheScreenBuffer) {
+  for (const bool buffer : {true, false}) {
+    SCOPED_TRACE(buffer);
+    KrvPlotFixture f(std::string("krvplot_hand_over_") + (buffer ? "buffer" : "none"));
+    f.Load("krvtest");
+    f.PutSynthetics();
+    if (!buffer) f.freeMemory = 100000;
+    PlotThreeRows(f, PlotLang::PostScript);
+    const std::string screenTmp = f.common->config.TempDir + "screen.tmp";
+    EXPECT_EQ(files::Exists(screenTmp), buffer);
+    // A fourth row after the hand-over: the kept picture is put back under it.
+    f.common->plot.RowPosition = 0;  // the picture's record of the place wins
+    ASSERT_EQ(f.Plot("py\x1b").next, ChainProgram::KrvMen1) << f.Screen();
+    EXPECT_EQ(f.common->plot.RowPosition, buffer ? 90 : 30);
+    const std::string text = testing::ReadFile(f.Folder() / "rows.phm");
+    EXPECT_EQ(testing::Count(text, "%!"), 1);
+    EXPECT_EQ(testing::Count(text, "showpage"), 1);
   }
 }
 
