@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,60 @@ namespace krv {
 namespace preview {
 namespace {
 
-constexpr double kListWidth = 70;  // mm of the page left of the traces hold the list
-// The pages reach 255 mm up (the top slot at 9.6 in, its largest sample
-// 11.43 mm above): the screen shows them whole, from 0 to 260 mm.
-constexpr double kShownWidth = 250;
+constexpr int kListColumns = 24;  // text columns of a line of the list
+// The screen shows the list of traces at its left and the page right of
+// it, from 0 to 225 mm across and 260 mm up (the top slot lies at 9.6 in,
+// its largest sample 11.43 mm above), so that every slot is in view.
+constexpr double kShownWidth = 225;
 constexpr double kShownHeight = 260;
 
-plot::ScreenScale PreviewScreenScale(int xMax, int yMax, double aspectRatio) {
-  const double aspect = (std::isfinite(aspectRatio) && aspectRatio > 0) ? aspectRatio : 1.0;
+int ListPixels(const DisplayConfig& cfg) {
+  return RoundHalfEven((cfg.XMax + 1.0) * kListColumns / std::max(cfg.TextCols, 1));
+}
+
+plot::ScreenScale PreviewScreenScale(const DisplayConfig& cfg) {
+  const double aspect =
+      (std::isfinite(cfg.AspectRatio) && cfg.AspectRatio > 0) ? cfg.AspectRatio : 1.0;
   plot::ScreenScale s;
-  s.yMax = yMax;
-  s.pixelsPerMmX = std::min(xMax / kShownWidth, yMax / (kShownHeight * aspect));
+  s.yMax = cfg.YMax;
+  s.pixelsPerMmX =
+      std::min((cfg.XMax - ListPixels(cfg)) / kShownWidth, cfg.YMax / (kShownHeight * aspect));
   s.pixelsPerMmY = s.pixelsPerMmX * aspect;
   return s;
 }
+
+// A page that draws on another moved by dx mm to the right: the page on
+// the screen, right of the list.
+class ShiftedPage : public plot::Page {
+ public:
+  ShiftedPage(plot::Page& inner, double dx) : inner_(inner), dx_(dx) {}
+
+ protected:
+  void DoTranslate(double, double) override {}
+  void DoMoveTo(double x, double y, int pen) override { inner_.MoveTo(x + dx_, y, pen); }
+  void DoDrawTo(double x, double y, int pen) override { inner_.DrawTo(x + dx_, y, pen); }
+  void DoDot(double x, double y, int pen) override { inner_.Dot(x + dx_, y, pen); }
+  void DoPolyline(std::span<const float> x, std::span<const float> y, plot::LineType type,
+                  double increment, int pen) override {
+    std::vector<float> moved(x.begin(), x.end());
+    for (float& v : moved) v = static_cast<float>(v + dx_);
+    inner_.Polyline(moved, y, type, increment, pen);
+  }
+  void DoCircle(double x, double y, double radius, double step, int pen) override {
+    inner_.Circle(x + dx_, y, radius, step, pen);
+  }
+  void DoSymbol(bool filled, double x, double y, int code, double angle, double size) override {
+    inner_.Symbol(filled, x + dx_, y, code, angle, size);
+  }
+  void DoText(int font, double x, double y, std::string_view text, double angle,
+              double size) override {
+    inner_.Text(font, x + dx_, y, text, angle, size);
+  }
+
+ private:
+  plot::Page& inner_;
+  double dx_;
+};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -206,10 +247,10 @@ class PreviewRun {
              int timeScale, std::string prefix, std::string input)
       : ui_(ui),
         file_(file),
-        screen_(ui.console.screen(), letters,
-                PreviewScreenScale(ui.config.XMax, ui.config.YMax, ui.config.AspectRatio),
-                ui.config.GraphColours),
-        canvas_(screen_, file_, letters),
+        scale_(PreviewScreenScale(ui.config)),
+        screen_(ui.console.screen(), letters, scale_, ui.config.GraphColours),
+        shifted_(screen_, ListPixels(ui.config) / scale_.pixelsPerMmX),
+        canvas_(shifted_, file_, letters),
         perPage_(perPage),
         timeScale_(timeScale / 60.0),
         pager_(perPage, prefix),
@@ -246,7 +287,7 @@ class PreviewRun {
   void OpenPage() {
     if (pager_.Page() > 1) ui_.SetScreenMode(ui_.config.ScreenType);
     const DisplayConfig& cfg = ui_.config;
-    screen_.SetClip(screen_.XPixel(kListWidth), 0, cfg.XMax, cfg.YMax);
+    screen_.SetClip(ListPixels(cfg), 0, cfg.XMax, cfg.YMax);
     ui_.PrintAt(1, 1, "Output file " + pager_.FileName());
     file_.Open(pager_.FileName());
     file_.WriteHeader();
@@ -268,9 +309,9 @@ class PreviewRun {
     if (placed.newPage) OpenPage();
     const int row = std::min(1 + placed.slot, ui_.config.TextRows - 1);
     ui_.PrintAt(row, 1,
-                (trace.station + "    ").substr(0, 5) + Padded(std::to_string(placed.slot), 3) +
-                    Padded(std::to_string(trace.samples.size()), 6) + " " + trace.PhaseLetter() +
-                    Padded(FnStr(trace.gain), 8));
+                (trace.station + "    ").substr(0, 4) + Padded(std::to_string(placed.slot), 3) +
+                    Padded(std::to_string(trace.samples.size()), 5) + " " + trace.PhaseLetter() +
+                    Padded(FnStr(trace.gain), 9).substr(0, 9));
     if (trace.truncated) {
       ui_.PrintAt(ui_.config.TextRows, 1,
                   "record " + trace.station + trace.PhaseLetter() + " truncated");
@@ -289,7 +330,9 @@ class PreviewRun {
 
   Ui& ui_;
   plot::PlotFilePage& file_;
+  plot::ScreenScale scale_;
   plot::ScreenPage screen_;
+  ShiftedPage shifted_;
   plot::PlotCanvas canvas_;
   int perPage_;
   double timeScale_;  // mm/s
