@@ -78,7 +78,7 @@ std::string BuildPageLabel(const ChainCommon& common, std::string_view date) {
 
 std::string AmplitudeScaleText(double value) {
   const double w = value * 10000;
-  const std::string t = " " + FnStr(w);
+  std::string t = " " + FnStr(w);
   const std::size_t point = t.find('.');
   if (std::fabs(w) >= 10) return point == std::string::npos ? t : t.substr(0, point);
   if (point == std::string::npos) return t;

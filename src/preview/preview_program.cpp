@@ -244,7 +244,7 @@ const PreviewProgram::KeyAction PreviewProgram::kKeys[8] = {
 class PreviewRun {
  public:
   PreviewRun(Ui& ui, plot::PlotFilePage& file, const plot::LetterSet* letters, int perPage,
-             int timeScale, std::string prefix, std::string input)
+             int timeScale, const std::string& prefix, std::string input)
       : ui_(ui),
         file_(file),
         scale_(PreviewScreenScale(ui.config)),
