@@ -1,6 +1,6 @@
-// A case of the shared set loaded by the set-up program, with synthetics
-// put into the store the way the inversion leaves them, and the plotting
-// program run on it by keys in a folder of its own.
+// A case of the shared set loaded by the set-up program and inverted by the
+// inversion program, and the plotting program run on it by keys in a folder
+// of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@
 
 #include "common/chain_common.h"
 #include "common/chain_program.h"
-#include "common/tensor.h"
-#include "mainmenu/source_geometry.h"
+#include "inversion/krvit.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "plotting/inversion_routines.h"
 #include "plotting/plot_program.h"
 #include "plotting/plot_test_support.h"
 #include "setup/krvmain.h"
@@ -80,69 +80,16 @@ class KrvPlotFixture {
     ASSERT_EQ(run.next, ChainProgram::KrvMen1) << Screen();
   }
 
-  // The synthetic of each seismogram in use: its observed trace from the
-  // alignment sample on, 0.8 times as large, as if the inversion had fitted
-  // it; the amplitude factor and norms as the inversion leaves them.
-  void PutSynthetics() {
-    ChainCommon& c = *common;
-    for (int i = 1; i <= c.data.StationCount; ++i) {
-      Seismogram& s = c.seis(i);
-      std::vector<float> observed(static_cast<std::size_t>(s.DataPoints));
-      ASSERT_TRUE(GetSeismogramSamples(c.stores, c.seis, StoreMode::Fetch, 0, i, observed).ok());
-      std::vector<float> synthetic(static_cast<std::size_t>(s.SynthPoints), 0.0f);
-      double sum = 0;
-      for (int k = 1; k <= s.SynthPoints; ++k) {
-        const int from = s.Po2 + k - 1;
-        if (from >= 1 && from <= s.DataPoints) {
-          const float sign = s.Polarity == -1 ? -1.0f : 1.0f;
-          synthetic[static_cast<std::size_t>(k - 1)] =
-              0.8f * sign * observed[static_cast<std::size_t>(from - 1)];
-        }
-        sum +=
-            synthetic[static_cast<std::size_t>(k - 1)] * synthetic[static_cast<std::size_t>(k - 1)];
-      }
-      ASSERT_TRUE(GetSeismogramSamples(c.stores, c.seis, StoreMode::Store, 1, i, synthetic).ok());
-      s.AmplitudeFactor = 1;
-      s.SynthRms = static_cast<float>(std::sqrt(sum) * s.Magnification);
-    }
-    c.protocol.RunCount = 1;
-  }
-
-  // The sources that made the case's seismograms (shared/cases/README.md),
-  // as an inversion that found them would leave them.
-  void PutTrueSources(const std::string& name) {
-    ChainCommon& c = *common;
-    const double deg = kPi / 180;
-    const auto doubleCouple = [&](int s, double strike, double dip, double rake, double depth,
-                                  double moment) {
-      Source& source = c.sources(s);
-      source.SourceParams(1) = static_cast<float>(strike * deg);
-      source.SourceParams(2) = static_cast<float>(dip * deg);
-      source.SourceParams(3) = static_cast<float>(rake * deg);
-      source.SourceParams(4) = static_cast<float>(depth - c.crust.SourceTopDepth);
-      const Array1<double, 6> m = DoubleCoupleTensor(strike * deg, dip * deg, rake * deg, 0);
-      for (int k = 1; k <= 6; ++k) source.SourceParams(7 + k) = static_cast<float>(m(k));
-      source.Moment = static_cast<float>(moment);
-    };
-    if (name == "krvtest") doubleCouple(1, 40, 55, 70, 15, 3.0e18);
-    if (name == "doublet") {
-      ASSERT_EQ(c.inversion.SourceCount, 2);
-      doubleCouple(1, 300, 70, 160, 12, 5.0e18);
-      doubleCouple(2, 280, 50, 110, 16, 4.0e18);
-      c.sources(2).SourceParams(5) = 9;
-      c.sources(2).SourceParams(6) = 20;
-      c.sources(2).SourceParams(7) = static_cast<float>(300 * deg);
-    }
-    if (name == "tensor") {
-      ASSERT_TRUE(c.inversion.MomentTensorMode);
-      Source& source = c.sources(1);
-      const float m[6] = {-0.958f, 0.319f, 0.639f, 0.373f, -0.319f, 0.213f};
-      for (int k = 1; k <= 6; ++k) source.SourceParams(7 + k) = m[k - 1];
-      source.SourceParams(4) = static_cast<float>(20 - c.crust.SourceTopDepth);
-      source.Moment = 4.0e18f;
-      TensorNormalise(source.SourceParams, source.Moment, kNoHeldElement);
-      ASSERT_TRUE(MechanismFromTensor(false, source).ok());
-    }
+  // Iterations of the inversion program on the model of the case, with the
+  // set-up's ray parameter and the main menu's time-function normalisation;
+  // a key ends its last screen.
+  void Invert(int iterations) {
+    const InversionRoutines routines = ChainInversionRoutines();
+    const ProgramRun run =
+        Run([&](Console& con, ChainCommon& c) { return RunKrvIt(con, c, routines); },
+            std::to_string(iterations) + "  ");
+    ASSERT_EQ(run.next, ChainProgram::KrvMen1) << Screen();
+    ASSERT_GT(common->protocol.RunCount, 0) << Screen();
   }
 
   template <class Program>

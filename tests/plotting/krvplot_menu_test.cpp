@@ -92,7 +92,7 @@ TEST(KrvPlotMenu, TheLocationsEditorTakesIndicesWithinTheTables) {
 TEST(KrvPlotMenu, PositionsAreMovedWhilePlotting) {
   KrvPlotFixture f("krvplot_menu_moving");
   f.Load("krvtest");
-  f.PutSynthetics();
+  f.Invert(8);
   ChainCommon& c = *f.common;
   const int first = FirstOfPhase(c, Phase::P);
   f.Plot("\x1b");  // the set-up gives each box its corner

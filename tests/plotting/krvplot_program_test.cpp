@@ -143,7 +143,7 @@ TEST(KrvPlot, TheSphereLandsOnTheSamePlaceOfThePaperInAllSixLanguages) {
   }
   KrvPlotFixture f("krvplot_same_place");
   f.Load("krvtest");
-  f.PutSynthetics();
+  f.Invert(8);
   PlotSettings& plot = f.common->plot;
   for (const bool ownPages : {false, true}) {
     plot.ShNewPage = ownPages;
@@ -222,8 +222,7 @@ TEST(KrvPlot, StationsLieOnTheSphereAtTheirAzimuthsAndTracesInTheirBoxes) {
     SCOPED_TRACE(name);
     KrvPlotFixture f(std::string("krvplot_") + name);
     f.Load(name);
-    f.PutSynthetics();
-    f.PutTrueSources(name);
+    f.Invert(8);
     f.common->plot.PlotLanguage = PlotLang::PostScript;
     f.common->plot.SphereLetters = false;  // stations as circles, for the measure
     ASSERT_EQ(f.Plot(PlotKeys(name)).next, ChainProgram::KrvMen1) << f.Screen();
@@ -270,7 +269,7 @@ TEST(KrvPlot, ThreeAppendedRowsOfFormatTwoAreOneFileForGhostscriptAndHp2xx) {
     SCOPED_TRACE(static_cast<int>(language));
     KrvPlotFixture f("krvplot_rows_" + std::to_string(static_cast<int>(language)));
     f.Load("krvtest");
-    f.PutSynthetics();
+    f.Invert(8);
     PlotThreeRows(f, language);
     const PlotSettings& plot = f.common->plot;
     EXPECT_EQ(plot.RowPosition, 60);
@@ -302,8 +301,7 @@ TEST(KrvPlot, TheScreenShowsTheSameSphereAndTraces) {
     SCOPED_TRACE(name);
     KrvPlotFixture f(std::string("krvplot_screen_") + name);
     f.Load(name);
-    f.PutSynthetics();
-    f.PutTrueSources(name);
+    f.Invert(8);
     PlotSettings& plot = f.common->plot;
     plot.PauseBetweenPlots = true;
     for (int page = 1; page <= 2; ++page) {
@@ -390,7 +388,7 @@ TEST(KrvPlot, SettingsOfZeroOrOutOfRangeNeitherHangNorCrashAPlot) {
     SCOPED_TRACE(d.name);
     KrvPlotFixture f(std::string("krvplot_damaged_") + d.name);
     f.Load("krvtest");
-    f.PutSynthetics();
+    f.Invert(8);
     f.common->plot.PlotLanguage = PlotLang::PostScript;
     d.apply(*f.common);
     // The time-scale dialogue of a scale of 0 is answered with Enter.
@@ -409,7 +407,7 @@ TEST(KrvPlot, ATitleWithQuotesBracketsAndControlsStaysOneLabel) {
   if (!testing::HaveTool("gs")) GTEST_SKIP() << "needs gs (Debian package ghostscript)";
   KrvPlotFixture f("krvplot_title");
   f.Load("krvtest");
-  f.PutSynthetics();
+  f.Invert(8);
   f.common->plot.PrmTitle = "Q\"(x)\" showpage % [1]\x1b\x03\r";
   for (const PlotLang language :
        {PlotLang::PostScript, PlotLang::PlotCall2Plus, PlotLang::Plot8x11}) {
@@ -443,7 +441,7 @@ TEST(KrvPlot, KeptRowsSurviveTheHandOverWithOrWithoutTheScreenBuffer) {
     SCOPED_TRACE(buffer);
     KrvPlotFixture f(std::string("krvplot_hand_over_") + (buffer ? "buffer" : "none"));
     f.Load("krvtest");
-    f.PutSynthetics();
+    f.Invert(8);
     if (!buffer) f.freeMemory = 100000;
     PlotThreeRows(f, PlotLang::PostScript);
     const std::string screenTmp = f.common->config.TempDir + "screen.tmp";

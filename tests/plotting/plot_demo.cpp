@@ -1,22 +1,20 @@
-// A small program to try the plotting program by hand on a case before the
-// chain has an inversion: the set-up program reads the case's files by
-// scripted keys, each synthetic is taken as 0.8 of its observed trace from
-// the alignment sample on, and KRVPLOT then runs on the front end that
-// KRV_DISPLAY picks.
+// A small program to try the plotting program by hand on a case: the set-up
+// program reads the case's files and the inversion program runs eight
+// iterations, both by scripted keys, and KRVPLOT then runs on the front end
+// that KRV_DISPLAY picks.
 //   plot_demo FOLDER CASE      (FOLDER holds CASE.prm and CASE.inv)
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/chain_common.h"
+#include "inversion/krvit.h"
 #include "platform/console.h"
+#include "plotting/inversion_routines.h"
 #include "plotting/plot_program.h"
 #include "programs/run_program.h"
 #include "setup/krvmain.h"
-#include "shared/sample_store.h"
 
 namespace {
 
@@ -38,31 +36,6 @@ void Configure(krv::ChainCommon& c, const std::string& temp) {
     c.config.TextColours(1, k) = pairs[k - 1][0];
     c.config.TextColours(2, k) = pairs[k - 1][1];
   }
-}
-
-bool PutSynthetics(krv::ChainCommon& c) {
-  for (int i = 1; i <= c.data.StationCount; ++i) {
-    krv::Seismogram& s = c.seis(i);
-    std::vector<float> observed(static_cast<std::size_t>(s.DataPoints));
-    if (!krv::GetSeismogramSamples(c.stores, c.seis, krv::StoreMode::Fetch, 0, i, observed)) {
-      return false;
-    }
-    std::vector<float> synthetic(static_cast<std::size_t>(s.SynthPoints), 0.0f);
-    const float sign = s.Polarity == -1 ? -1.0f : 1.0f;
-    for (int k = 1; k <= s.SynthPoints; ++k) {
-      const int from = s.Po2 + k - 1;
-      if (from >= 1 && from <= s.DataPoints) {
-        synthetic[static_cast<std::size_t>(k - 1)] =
-            0.8f * sign * observed[static_cast<std::size_t>(from - 1)];
-      }
-    }
-    if (!krv::GetSeismogramSamples(c.stores, c.seis, krv::StoreMode::Store, 1, i, synthetic)) {
-      return false;
-    }
-    s.AmplitudeFactor = 1;
-  }
-  c.protocol.RunCount = 1;
-  return true;
 }
 
 }  // namespace
@@ -88,6 +61,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!PutSynthetics(*common)) return 1;
+  {
+    krv::Console inversion(krv::MakeScriptFrontEnd("8  "), std::make_unique<krv::FixedClock>());
+    try {
+      krv::RunKrvIt(inversion, *common, krv::plot::testing::ChainInversionRoutines());
+    } catch (const krv::ProgramExit&) {
+      std::fprintf(stderr, "plot_demo: the inversion did not end\n");
+      return 1;
+    }
+  }
   return krv::RunProgram([&](krv::Console& console) { krv::RunKrvPlot(console, *common); });
 }
