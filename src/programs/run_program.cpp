@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/chain_common.h"
+#include "inversion/standard_routines.h"
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
 #include "parameters/krvmen2.h"
@@ -25,6 +26,7 @@ ChainStep StepOf(ChainProgram program) {
     case ChainProgram::KrvMen1: return RunKrvMen1;
     case ChainProgram::KrvMen2: return RunKrvMen2;
     case ChainProgram::KrvPlot: return RunKrvPlot;
+    case ChainProgram::KrvIt: return RunKrvIt;
     default: return nullptr;
   }
 }

@@ -15,10 +15,9 @@
 
 #include "common/chain_common.h"
 #include "common/chain_program.h"
-#include "inversion/krvit.h"
+#include "inversion/standard_routines.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "plotting/inversion_routines.h"
 #include "plotting/plot_program.h"
 #include "plotting/plot_test_support.h"
 #include "setup/krvmain.h"
@@ -80,14 +79,11 @@ class KrvPlotFixture {
     ASSERT_EQ(run.next, ChainProgram::KrvMen1) << Screen();
   }
 
-  // Iterations of the inversion program on the model of the case, with the
-  // set-up's ray parameter and the main menu's time-function normalisation;
-  // a key ends its last screen.
+  // Iterations of the inversion program on the model of the case; a key
+  // ends its last screen.
   void Invert(int iterations) {
-    const InversionRoutines routines = ChainInversionRoutines();
-    const ProgramRun run =
-        Run([&](Console& con, ChainCommon& c) { return RunKrvIt(con, c, routines); },
-            std::to_string(iterations) + "  ");
+    const ProgramRun run = Run([](Console& con, ChainCommon& c) { return RunKrvIt(con, c); },
+                               std::to_string(iterations) + "  ");
     ASSERT_EQ(run.next, ChainProgram::KrvMen1) << Screen();
     ASSERT_GT(common->protocol.RunCount, 0) << Screen();
   }

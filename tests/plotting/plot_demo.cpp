@@ -9,9 +9,8 @@
 #include <string>
 
 #include "common/chain_common.h"
-#include "inversion/krvit.h"
+#include "inversion/standard_routines.h"
 #include "platform/console.h"
-#include "plotting/inversion_routines.h"
 #include "plotting/plot_program.h"
 #include "programs/run_program.h"
 #include "setup/krvmain.h"
@@ -64,7 +63,7 @@ int main(int argc, char** argv) {
   {
     krv::Console inversion(krv::MakeScriptFrontEnd("8  "), std::make_unique<krv::FixedClock>());
     try {
-      krv::RunKrvIt(inversion, *common, krv::plot::testing::ChainInversionRoutines());
+      krv::RunKrvIt(inversion, *common);
     } catch (const krv::ProgramExit&) {
       std::fprintf(stderr, "plot_demo: the inversion did not end\n");
       return 1;
