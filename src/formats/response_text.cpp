@@ -1,0 +1,242 @@
+#include "formats/response_text.h"
+
+#include <cctype>
+
+#include "platform/numfmt.h"
+
+namespace krv {
+namespace {
+
+// Three characters a type, the type's code being its place in the text.
+constexpr std::string_view kKeywords =
+    "   TS CO PZ PZAPZBPZCPZDCFACFBCFCCFDRL RLARLBDE GA FI MU XF END";
+constexpr int kMu = 18;
+constexpr int kXf = 19;
+constexpr int kEnd = 20;
+
+struct Layout {
+  bool defined = true;
+  bool hasLine = true;
+  int countsAt = 0;  // items of the parameter line before the first count
+  int counts = 0;
+  int valuesPerPoint = 0;
+  int countDefault = 0;  // what a count of 0 stands for
+};
+
+Layout LayoutOf(int code) {
+  switch (code) {
+    case 0:
+    case kEnd:
+      return {true, false, 0, 0, 0, 0};
+    case 1:  // TS: interval, scale, count
+      return {true, true, 2, 1, 1, 256};
+    case 3:  // PZ
+    case 4:  // PZA
+    case 5:  // PZB
+    case 7:  // PZD
+      return {true, true, 0, 2, 2, 0};
+    case 8:  // CFA-CFD
+    case 9:
+    case 10:
+    case 11:
+      return {true, true, 0, 2, 1, 0};
+    case 12:  // RL
+      return {true, true, 0, 1, 2, 0};
+    case 13:  // RLA, RLB
+    case 14:
+      return {true, true, 0, 1, 3, 0};
+    case 2:    // CO
+    case kMu:  // member keyword, reals
+    case kXf:  // file name, line number
+      return {true, true, 0, 0, 0, 0};
+    default:  // PZC, DE, GA, FI, anything else
+      return {false, false, 0, 0, 0, 0};
+  }
+}
+
+std::string Upper3(std::string_view keyword) {
+  std::string k(keyword.substr(0, 3));
+  k.resize(3, ' ');
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+// The code is the entry in which the keyword is first found, even when the
+// match starts inside it.
+int CodeOf(std::string_view keyword) {
+  const std::size_t at = kKeywords.find(Upper3(keyword));
+  return at == std::string_view::npos ? 99 : static_cast<int>(at / 3);
+}
+
+std::string NameOf(std::string_view keyword) {
+  std::string k = Upper3(keyword);
+  while (!k.empty() && k.back() == ' ') k.pop_back();
+  return k.empty() ? "blank" : k;
+}
+
+// The items of a parameter line as the token routine takes them: a comment
+// after an apostrophe is dropped, blanks and tabs collapse, "=" may join a
+// key to its value, and each comma ends one item.
+std::vector<std::string> ParameterItems(std::string_view line) {
+  line = line.substr(0, line.find('\''));
+  std::vector<std::string> items;
+  const auto trimLeft = [](std::string_view& s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  };
+  trimLeft(line);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  while (!line.empty()) {
+    if (line.front() == '=') {
+      line.remove_prefix(1);
+      trimLeft(line);
+      if (line.empty()) break;
+    }
+    const std::size_t end = std::min(line.find_first_of(", =\t"), line.size());
+    items.emplace_back(line.substr(0, end));
+    line.remove_prefix(end);
+    trimLeft(line);
+    if (!line.empty() && line.front() == ',') {
+      line.remove_prefix(1);
+      trimLeft(line);
+    }
+  }
+  return items;
+}
+
+class BlockReader {
+ public:
+  BlockReader(LineCursor& cursor, std::string_view context, std::vector<std::string>& lines)
+      : cursor_(cursor), context_(context), lines_(lines) {}
+
+  // `numbersOnly`: the line holds no name, so that one starting like a
+  // station line is the next seismogram, come where the block is missing.
+  Status Parameter(std::string_view name, bool numbersOnly, const std::string* given,
+                   std::string& line) {
+    std::string_view taken;
+    if (given) {
+      line = *given;
+    } else if (cursor_.TakeLine(taken)) {
+      line = std::string(taken);
+    } else {
+      return Fault(cursor_.Where(), "the file ends before the parameter line of the " +
+                                        std::string(name) + " block");
+    }
+    if (numbersOnly && IsStationLineStart(line)) {
+      return Fault(cursor_.Where(), "a station line stands where the parameter line of the " +
+                                        std::string(name) + " block belongs");
+    }
+    lines_.push_back(line);
+    valueLine_ = 0;
+    return Status::Ok();
+  }
+
+  // Total values that the counts of the parameter line announce.
+  Status Announced(const Layout& layout, std::string_view name, std::string_view line,
+                   long long& total) {
+    const std::vector<std::string> items = ParameterItems(line);
+    total = 0;
+    for (int k = 0; k < layout.counts; ++k) {
+      const std::size_t at = static_cast<std::size_t>(layout.countsAt + k);
+      double value = 0;
+      if (at < items.size() && !ParseWholeNumber(items[at], value)) {
+        return Fault(cursor_.Where(), "count \"" + items[at] + "\" of the " + std::string(name) +
+                                          " block is not a number");
+      }
+      long long count = RoundHalfEven(value);
+      if (count < 0) {
+        return Fault(cursor_.Where(), "count " + std::to_string(count) + " of the " +
+                                          std::string(name) + " block is below 0");
+      }
+      if (count == 0) count = layout.countDefault;
+      total += count * layout.valuesPerPoint;
+    }
+    return Status::Ok();
+  }
+
+  Status Values(std::string_view name, long long total) {
+    for (long long done = 0; done < total; ++done) {
+      std::string_view item;
+      switch (cursor_.NextItem(item)) {
+        case LineCursor::Item::kFound:
+          break;
+        case LineCursor::Item::kEnd:
+          return Fault(cursor_.Where(), "the file ends after " + Of(done, total, name));
+        case LineCursor::Item::kStationLine:
+          return Fault({cursor_.File(), cursor_.NextLineNumber()},
+                       "a station line comes after " + Of(done, total, name));
+      }
+      // Keep each value line up to its last value taken.
+      const std::string_view line = cursor_.ItemLine();
+      if (cursor_.LineNumber() != valueLine_) {
+        valueLine_ = cursor_.LineNumber();
+        lines_.emplace_back();
+      }
+      lines_.back() = std::string(
+          line.substr(0, static_cast<std::size_t>(item.data() - line.data()) + item.size()));
+    }
+    return Status::Ok();
+  }
+
+  Status Fault(LineRef where, const std::string& what) const {
+    return FaultAt(where, std::string(context_) + what);
+  }
+
+ private:
+  static std::string Of(long long done, long long total, std::string_view name) {
+    return std::to_string(done) + " of the " + std::to_string(total) + " values of the " +
+           std::string(name) + " block";
+  }
+
+  LineCursor& cursor_;
+  std::string_view context_;
+  std::vector<std::string>& lines_;
+  int valueLine_ = 0;
+};
+
+}  // namespace
+
+Status ReadResponseText(LineCursor& cursor, std::string_view keyword, std::string_view context,
+                        std::vector<std::string>& lines, const std::string* parameterLine) {
+  std::vector<std::string> taken;
+  BlockReader reader(cursor, context, taken);
+  std::string next(keyword);
+  bool inChain = false;
+  bool first = true;
+  for (;;) {
+    const int code = CodeOf(next);
+    const std::string name = NameOf(next);
+    const Layout layout = LayoutOf(code);
+    if (!layout.defined) {
+      return reader.Fault(cursor.Where(), "response type " + name + " is not defined");
+    }
+    std::string parameters;
+    if (layout.hasLine) {
+      const bool numbersOnly = code != kMu && code != kXf;
+      if (Status s =
+              reader.Parameter(name, numbersOnly, first ? parameterLine : nullptr, parameters);
+          !s) {
+        return s;
+      }
+    }
+    first = false;
+    long long total = 0;
+    if (Status s = reader.Announced(layout, name, parameters, total); !s) return s;
+    if (Status s = reader.Values(name, total); !s) return s;
+
+    // An MU block names the first member; after each member a line holding
+    // the next member's keyword follows, until END.
+    if (!inChain && code != kMu) break;
+    if (inChain && code == kEnd) break;
+    if (code == kMu) {
+      const std::vector<std::string> items = ParameterItems(parameters);
+      next = items.empty() ? std::string() : items.front();
+    } else {
+      next = "MU";
+    }
+    inChain = true;
+  }
+  lines = std::move(taken);
+  return Status::Ok();
+}
+
+}  // namespace krv
