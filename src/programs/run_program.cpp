@@ -6,6 +6,7 @@
 
 #include "common/chain_common.h"
 #include "launcher/krv.h"
+#include "mainmenu/main_menu.h"
 #include "platform/files.h"
 #include "shared/ui.h"
 
@@ -18,6 +19,8 @@ ChainStep StepOf(ChainProgram program) {
   switch (program) {
     case ChainProgram::Krv:
       return KrvStartUp;
+    case ChainProgram::KrvMen1:
+      return RunKrvMen1;
     default:
       return nullptr;
   }

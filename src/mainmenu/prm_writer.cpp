@@ -1,0 +1,30 @@
+#include "mainmenu/prm_writer.h"
+
+#include "common/helpers.h"
+#include "shared/tokens.h"
+
+namespace krv {
+
+void WriteParameterFile(Ui& ui, ChainCommon& common, std::string& prmPrefix) {
+  if (prmPrefix.empty()) prmPrefix = common.data.IoPrefix;
+  const Pos at = ui.PrintPromptAt(
+      0, 1, "Enter prefix for .PRM file to write (I/O file=" + common.data.IoPrefix + ")");
+  std::string entry = prmPrefix;
+  const int exitKey = ui.InputValue(at.row + 1, 2, "--", entry, 'a', 40,
+                                    {.stayAtEnd = true, .escAllowed = true, .clearAfter = true});
+  entry = TrimString(entry);
+  if (exitKey == key::kEsc || entry.empty()) return;
+  prmPrefix = FnStripExt(entry);
+  const std::string name = prmPrefix + ".prm";
+  if (ui.OverwriteRefused(name)) return;
+  if (Status written = SaveParameterFile(common, name); !written) {
+    ui.ShowMessageAndWait(" " + written.message());
+  }
+}
+
+Status SaveParameterFile(const ChainCommon& /*common*/, std::string_view fileName) {
+  return Status::Fail("Parameter files cannot be written by this build yet: " +
+                      std::string(fileName) + " not written");
+}
+
+}  // namespace krv

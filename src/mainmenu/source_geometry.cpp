@@ -1,0 +1,153 @@
+#include "mainmenu/source_geometry.h"
+
+#include <cmath>
+
+#include "common/helpers.h"
+
+namespace krv {
+namespace {
+
+using Vec = Array1<double, 3>;
+
+// Components below this are rounding left by single-precision angles; an
+// axis or a normal that close to the horizontal is taken as horizontal.
+constexpr double kFlat = 1e-6;
+
+struct NormalAndSlip {
+  Vec n, u;
+};
+
+NormalAndSlip FaultVectors(double f, double d, double r) {
+  NormalAndSlip v;
+  v.n(1) = -std::sin(d) * std::sin(f);
+  v.n(2) = std::sin(d) * std::cos(f);
+  v.n(3) = -std::cos(d);
+  v.u(1) = std::cos(r) * std::cos(f) + std::cos(d) * std::sin(r) * std::sin(f);
+  v.u(2) = std::cos(r) * std::sin(f) - std::cos(d) * std::sin(r) * std::cos(f);
+  v.u(3) = -std::sin(r) * std::sin(d);
+  return v;
+}
+
+double Dot(const Vec& a, const Vec& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
+
+Vec Cross(const Vec& a, const Vec& b) {
+  Vec c;
+  c(1) = a(2) * b(3) - a(3) * b(2);
+  c(2) = a(3) * b(1) - a(1) * b(3);
+  c(3) = a(1) * b(2) - a(2) * b(1);
+  return c;
+}
+
+// An angle in [0, 2 pi), with what rounds to 2 pi in single precision taken as 0.
+double Azimuth0To2Pi(double a) {
+  a = std::fmod(a, 2 * kPi);
+  if (a < 0) a += 2 * kPi;
+  if (a >= 2 * kPi - 1e-7) a = 0;
+  return a + 0.0;  // no "-0"
+}
+
+// A rake in (-pi, pi]; what rounds to -pi in single precision is pi.
+double RakeWithin(double rake) {
+  rake = std::remainder(rake, 2 * kPi);
+  if (rake < -kPi + 1e-6) rake = kPi;
+  return rake + 0.0;
+}
+
+// The plane with normal `normal` and slip `slip`, either sign of the normal.
+FaultPlane PlaneOf(Vec normal, Vec slip) {
+  if (std::fabs(normal(3)) < kFlat) normal(3) = 0;
+  if (normal(3) > 0) {  // the formulas take the normal of the hanging wall, pointing up
+    for (int c = 1; c <= 3; ++c) {
+      normal(c) = -normal(c);
+      slip(c) = -slip(c);
+    }
+  }
+  const double horizontal = std::hypot(normal(1), normal(2));
+  const double dip = std::atan2(horizontal, -normal(3));
+  // A horizontal plane has no strike of its own: it strikes along the slip.
+  const double strike =
+      horizontal < kFlat ? std::atan2(slip(2), slip(1)) : std::atan2(-normal(1), normal(2));
+  Vec along, upDip;
+  along(1) = std::cos(strike);
+  along(2) = std::sin(strike);
+  along(3) = 0;
+  upDip(1) = std::cos(dip) * std::sin(strike);
+  upDip(2) = -std::cos(dip) * std::cos(strike);
+  upDip(3) = -std::sin(dip);
+  const double rake = RakeWithin(std::atan2(Dot(slip, upDip), Dot(slip, along)));
+  FaultPlane plane;
+  plane.Strike = static_cast<float>(Azimuth0To2Pi(strike));
+  plane.Dip = static_cast<float>(dip);
+  plane.Rake = static_cast<float>(rake);
+  return plane;
+}
+
+// Azimuth and plunge of the line along v, pointing down; a horizontal line
+// keeps the direction of v.
+AxisDirection DirectionOf(Vec v) {
+  const double length = std::sqrt(Dot(v, v));
+  for (int c = 1; c <= 3; ++c) v(c) /= length;
+  if (std::fabs(v(3)) < kFlat) v(3) = 0;
+  if (v(3) < 0) {
+    for (int c = 1; c <= 3; ++c) v(c) = -v(c);
+  }
+  AxisDirection axis;
+  axis.Azimuth = static_cast<float>(Azimuth0To2Pi(std::atan2(v(2), v(1))));
+  axis.Plunge = static_cast<float>(std::atan2(v(3), std::hypot(v(1), v(2))));
+  return axis;
+}
+
+}  // namespace
+
+FaultPlane AuxiliaryPlane(float strike, float dip, float rake) {
+  const NormalAndSlip v = FaultVectors(strike, dip, rake);
+  return PlaneOf(v.u, v.n);
+}
+
+PtbAxesResult PtbAxes(float strike, float dip, float rake) {
+  const NormalAndSlip v = FaultVectors(strike, dip, rake);
+  Vec t, p;
+  for (int c = 1; c <= 3; ++c) {
+    t(c) = -(v.n(c) + v.u(c));
+    p(c) = v.u(c) - v.n(c);
+  }
+  PtbAxesResult axes;
+  axes.T = DirectionOf(t);
+  axes.P = DirectionOf(p);
+  axes.B = DirectionOf(Cross(AxisVector(axes.T), AxisVector(axes.P)));
+  return axes;
+}
+
+Array1<double, 3> AxisVector(const AxisDirection& axis) {
+  Vec v;
+  v(1) = std::cos(axis.Plunge) * std::cos(axis.Azimuth);
+  v(2) = std::cos(axis.Plunge) * std::sin(axis.Azimuth);
+  v(3) = std::sin(axis.Plunge);
+  return v;
+}
+
+// Aki and Richards (1980), box 4.4, with x north, y east, z down.
+Array1<double, 6> DoubleCoupleTensor(double f, double g, double h, double isotropic) {
+  const double sg = std::sin(g), cg = std::cos(g), s2g = std::sin(2 * g), c2g = std::cos(2 * g);
+  const double sh = std::sin(h), ch = std::cos(h);
+  const double sf = std::sin(f), cf = std::cos(f), s2f = std::sin(2 * f), c2f = std::cos(2 * f);
+  Array1<double, 6> m;
+  m(1) = -(sg * ch * s2f + s2g * sh * sf * sf) + isotropic;
+  m(2) = sg * ch * s2f - s2g * sh * cf * cf + isotropic;
+  m(3) = s2g * sh + isotropic;
+  m(4) = sg * ch * c2f + 0.5 * s2g * sh * s2f;
+  m(5) = -(cg * ch * cf + c2g * sh * sf);
+  m(6) = -(cg * ch * sf - c2g * sh * cf);
+  return m;
+}
+
+void ReverseMechanism(Source& source) {
+  Array1<float, kSourceValues>& sp = source.SourceParams;
+  for (int k = 8; k <= 13; ++k) sp(k) = -sp(k);
+  source.IsotropicMoment = -source.IsotropicMoment;
+  if (sp(1) > -998.0f) {
+    sp(3) = static_cast<float>(RakeWithin(static_cast<double>(sp(3)) + kPi));
+  }
+}
+
+}  // namespace krv

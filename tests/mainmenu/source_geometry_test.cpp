@@ -1,0 +1,220 @@
+#include "mainmenu/source_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/tensor.h"
+
+namespace krv {
+namespace {
+
+constexpr double kDeg = kPi / 180;
+
+using Vec = Array1<double, 3>;
+
+struct Fault {
+  Vec normal, slip;
+};
+
+// Normal and slip of strike f, dip d, rake r in north, east, down (Aki and
+// Richards 1980, box 4.4), written out here apart from the code under test.
+Fault FaultOf(double f, double d, double r) {
+  Fault v;
+  v.normal(1) = -std::sin(d) * std::sin(f);
+  v.normal(2) = std::sin(d) * std::cos(f);
+  v.normal(3) = -std::cos(d);
+  v.slip(1) = std::cos(r) * std::cos(f) + std::cos(d) * std::sin(r) * std::sin(f);
+  v.slip(2) = std::cos(r) * std::sin(f) - std::cos(d) * std::sin(r) * std::cos(f);
+  v.slip(3) = -std::sin(r) * std::sin(d);
+  return v;
+}
+
+// Mnn, Mee, Mdd, Mne, Mnd, Med of n u + u n.
+Array1<double, 6> TensorOf(const Fault& v) {
+  auto m = [&](int i, int j) { return v.normal(i) * v.slip(j) + v.slip(i) * v.normal(j); };
+  Array1<double, 6> t;
+  t(1) = m(1, 1);
+  t(2) = m(2, 2);
+  t(3) = m(3, 3);
+  t(4) = m(1, 2);
+  t(5) = m(1, 3);
+  t(6) = m(2, 3);
+  return t;
+}
+
+double LargestGap(const Array1<double, 6>& a, const Array1<double, 6>& b) {
+  double gap = 0;
+  for (int k = 1; k <= 6; ++k) gap = std::max(gap, std::fabs(a(k) - b(k)));
+  return gap;
+}
+
+// |cos| of the angle between an axis and row a of the principal axes: 1 when
+// they lie along one line, whichever way each points.
+double Alignment(const AxisDirection& axis, const Source& s, int a) {
+  const Vec v = AxisVector(axis);
+  double dot = 0;
+  for (int c = 1; c <= 3; ++c) dot += v(c) * s.PrincipalAxes(a, c);
+  return std::fabs(dot);
+}
+
+// Everything that can be wrong with the plane and axes of one double couple
+// given in single precision, as the common block holds it; "" when nothing.
+std::string Check(double strikeDeg, double dipDeg, double rakeDeg) {
+  const float f = static_cast<float>(strikeDeg * kDeg);
+  const float d = static_cast<float>(dipDeg * kDeg);
+  const float r = static_cast<float>(rakeDeg * kDeg);
+  const Array1<double, 6> tensor = TensorOf(FaultOf(f, d, r));
+
+  // The tensor's own axes, from the eigen-analysis.
+  Source s;
+  for (int k = 1; k <= 6; ++k) s.SourceParams(k + 7) = static_cast<float>(tensor(k));
+  s.SourceParams(1) = f;
+  s.Moment = 1;
+  if (Status found = MechanismFromTensor(false, s); !found)
+    return "eigen-analysis: " + found.message();
+
+  // Single-precision angles leave the tensor and the axes off by a few 1E-7.
+  const PtbAxesResult axes = PtbAxes(f, d, r);
+  const AxisDirection* named[] = {&axes.T, &axes.P, &axes.B};
+  const char* names[] = {"T", "P", "B"};
+  for (int a = 1; a <= 3; ++a) {
+    const AxisDirection& axis = *named[a - 1];
+    if (Alignment(axis, s, a) < 1 - 1e-6)
+      return std::string(names[a - 1]) + " axis off the tensor's";
+    if (axis.Plunge < 0 || axis.Plunge > kPi / 2 + 1e-7)
+      return std::string(names[a - 1]) + " plunge out of range";
+    if (axis.Azimuth < 0 || axis.Azimuth >= 2 * kPi)
+      return std::string(names[a - 1]) + " azimuth out of range";
+  }
+
+  // The second plane is the same source: its own double couple, sign included.
+  const FaultPlane aux = AuxiliaryPlane(f, d, r);
+  if (aux.Dip < 0 || aux.Dip > kPi / 2 + 1e-7) return "auxiliary dip out of range";
+  if (aux.Strike < 0 || aux.Strike >= 2 * kPi) return "auxiliary strike out of range";
+  if (LargestGap(TensorOf(FaultOf(aux.Strike, aux.Dip, aux.Rake)), tensor) > 2e-6) {
+    return "auxiliary plane is another source";
+  }
+  if (LargestGap(DoubleCoupleTensor(f, d, r, 0), tensor) > 1e-12)
+    return "DoubleCoupleTensor differs";
+  return "";
+}
+
+TEST(PtbAxesAndAuxiliaryPlane, AgreeWithTheTensorsOwnAxes) {
+  struct Case {
+    double strike, dip, rake;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 45, 90, "thrust, T vertical, P horizontal"},
+      {0, 45, -90, "normal fault, P vertical"},
+      {0, 90, 0, "vertical strike-slip, P and T horizontal"},
+      {10, 90, 180, "vertical, rake 180"},
+      {10, 90, -180, "vertical, rake -180"},
+      {123, 33, 180, "oblique plane, rake 180"},
+      {123, 33, -180, "oblique plane, rake -180"},
+      {0, 45, 180, "rake 180 on a north-striking plane"},
+      {0, 45, -180, "rake -180 on a north-striking plane"},
+      {75, 90, 90, "vertical dip-slip: the auxiliary plane is horizontal"},
+      {75, 90, -90, "vertical dip-slip the other way"},
+      {40, 55, 70, "the demonstration event"},
+      {300, 70, 160, "oblique strike-slip"},
+      {200, 35, 100, "shallow thrust"},
+      {359, 89, -1, "near the ends of every range"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Check(c.strike, c.dip, c.rake), "")
+        << c.strike << "/" << c.dip << "/" << c.rake << " " << c.what;
+  }
+}
+
+TEST(PtbAxesAndAuxiliaryPlane, AgreeOverAGridOfMechanisms) {
+  int failures = 0;
+  for (int strike = 0; strike < 360; strike += 15) {
+    for (int dip = 5; dip <= 90; dip += 5) {
+      for (int rake = -180; rake <= 180; rake += 15) {
+        const std::string fault = Check(strike, dip, rake);
+        if (!fault.empty() && ++failures <= 5)
+          ADD_FAILURE() << strike << "/" << dip << "/" << rake << ": " << fault;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(AuxiliaryPlane, KnownPlanes) {
+  struct Case {
+    double strike, dip, rake, strike2, dip2, rake2;
+  };
+  const Case cases[] = {
+      {0, 45, 90, 180, 45, 90},  // a pure thrust's conjugate
+      {0, 90, 0, 270, 90, 180},  // left-lateral north-south, right-lateral east-west
+  };
+  for (const Case& c : cases) {
+    const FaultPlane p =
+        AuxiliaryPlane(static_cast<float>(c.strike * kDeg), static_cast<float>(c.dip * kDeg),
+                       static_cast<float>(c.rake * kDeg));
+    EXPECT_NEAR(p.Strike / kDeg, c.strike2, 1e-4) << c.strike << "/" << c.dip << "/" << c.rake;
+    EXPECT_NEAR(p.Dip / kDeg, c.dip2, 1e-4) << c.strike << "/" << c.dip << "/" << c.rake;
+    EXPECT_NEAR(p.Rake / kDeg, c.rake2, 1e-4) << c.strike << "/" << c.dip << "/" << c.rake;
+  }
+}
+
+TEST(PtbAxes, KnownAxes) {
+  struct Case {
+    double strike, dip, rake;
+    double pAzimuth, pPlunge, tAzimuth, tPlunge;  // degrees; -1: any azimuth (vertical axis)
+  };
+  const Case cases[] = {
+      {0, 45, 90, 270, 0, -1, 90},   {0, 45, -90, -1, 90, 270, 0}, {0, 90, 0, 315, 0, 225, 0},
+      {0, 90, 180, 225, 0, 315, 0},   // the same planes slipping the other way
+      {0, 90, -180, 225, 0, 315, 0},  // and -180 is the same source as 180
+  };
+  for (const Case& c : cases) {
+    const PtbAxesResult a =
+        PtbAxes(static_cast<float>(c.strike * kDeg), static_cast<float>(c.dip * kDeg),
+                static_cast<float>(c.rake * kDeg));
+    const std::string name =
+        std::to_string(c.strike) + "/" + std::to_string(c.dip) + "/" + std::to_string(c.rake);
+    EXPECT_NEAR(a.P.Plunge / kDeg, c.pPlunge, 1e-4) << name;
+    EXPECT_NEAR(a.T.Plunge / kDeg, c.tPlunge, 1e-4) << name;
+    if (c.pAzimuth >= 0) {
+      EXPECT_NEAR(a.P.Azimuth / kDeg, c.pAzimuth, 1e-4) << name;
+    }
+    if (c.tAzimuth >= 0) {
+      EXPECT_NEAR(a.T.Azimuth / kDeg, c.tAzimuth, 1e-4) << name;
+    }
+  }
+}
+
+TEST(ReverseMechanism, IsTheSameSourceWithTheOtherSign) {
+  Source s;
+  s.SourceParams(1) = static_cast<float>(40 * kDeg);
+  s.SourceParams(2) = static_cast<float>(55 * kDeg);
+  s.SourceParams(3) = static_cast<float>(70 * kDeg);
+  const Array1<double, 6> before =
+      DoubleCoupleTensor(s.SourceParams(1), s.SourceParams(2), s.SourceParams(3), 0);
+  for (int k = 1; k <= 6; ++k) s.SourceParams(k + 7) = static_cast<float>(before(k));
+  s.IsotropicMoment = 2;
+  ReverseMechanism(s);
+  const Array1<double, 6> after =
+      DoubleCoupleTensor(s.SourceParams(1), s.SourceParams(2), s.SourceParams(3), 0);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_NEAR(after(k), -before(k), 1e-6) << k;
+    EXPECT_NEAR(s.SourceParams(k + 7), -before(k), 1e-7) << k;
+  }
+  EXPECT_NEAR(s.SourceParams(3) / kDeg, -110, 1e-4);
+  EXPECT_EQ(s.IsotropicMoment, -2);
+
+  Source none;  // without a double couple only the tensor turns
+  none.SourceParams(1) = kNoMechanism;
+  none.SourceParams(3) = 1;
+  none.SourceParams(11) = 1;
+  ReverseMechanism(none);
+  EXPECT_EQ(none.SourceParams(3), 1);
+  EXPECT_EQ(none.SourceParams(11), -1);
+}
+
+}  // namespace
+}  // namespace krv
