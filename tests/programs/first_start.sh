@@ -7,7 +7,7 @@
 set -euo pipefail
 bin="$1"
 work="$(mktemp -d)"
-trap 'tmux -L krv-first-start kill-server 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "krv-first-start-$$" kill-server 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 settings_ok() {  # the saved \krv.set of a VGA first start
@@ -38,7 +38,7 @@ bash -c 'echo \$\$ >"$work/pid"; KRV_ROOT="$root" KRV_DISPLAY=terminal exec "$bi
 echo \$? >"$work/status"
 stty -g >"$work/stty.after"
 SCRIPT
-  T="tmux -L krv-first-start"
+  T="tmux -L krv-first-start-$$"
   $T new-session -d -s k -x 80 -y 24 "bash $work/term.sh; sleep 60"
   wait_for() { for _ in $(seq 50); do $T capture-pane -p -t k | grep -q "$1" && return 0; sleep 0.1; done; fail "terminal: never showed '$1'"; }
   wait_for "config file not found"
