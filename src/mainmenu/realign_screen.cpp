@@ -178,7 +178,8 @@ class HandRealign {
   void DrawInfo() {
     Seismogram& s = S();
     ui_.ClearToEndOfLine(2, 1);
-    ui_.PrintAt(2, 2, FnStationLabel(s));
+    // The label's mark ("*" for a seismogram left out) stays clear of the type.
+    ui_.PrintAt(2, 1, FnStationLabel(s));
     ui_.PrintAt(2, 6, FnTypeName(Code(s.StationTypeCode)));
     ui_.PrintAt(2, 10, " Var=");
     ui_.PrintValueAt(0, 0, " " + ScaledVariance(s.ResidualVariance, c_.inversion.VarianceScale));
