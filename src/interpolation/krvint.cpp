@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/helpers.h"
@@ -50,11 +51,41 @@ class KrvInt {
                         ".");
     }
     ui_.PressAnyKeyAt(18, 3);
-    for (;;) StartupMenu();
+    for (;;) {
+      switch (screen_) {
+        case Menu::Startup:
+          StartupMenu();
+          break;
+        case Menu::Parameters:
+          ParameterSetupMenu();
+          break;
+        case Menu::Seismograms:
+          SeismogramMenu();
+          break;
+      }
+    }
   }
 
  private:
   // --- STARTUP MENU ---
+
+  enum class Menu { Startup, Parameters, Seismograms };
+
+  // A menu key and what it does.
+  struct Key {
+    char key;
+    void (KrvInt::*action)();
+  };
+
+  // The action of the key answered, when there is one.
+  void Dispatch(std::span<const Key> keys, char answer) {
+    for (const Key& k : keys) {
+      if (k.key == answer) {
+        (this->*k.action)();
+        return;
+      }
+    }
+  }
 
   void StartupMenu() {
     ui_.SetScreenMode(0);
@@ -68,30 +99,27 @@ class KrvInt {
                           kKrvIntTables[state_.TableCode - 1].Description);
     ui_.PrintMenuItem(8, 3, "X/");
     ui_.PrintMenuItem(8, 5, "Q - Shell/Quit");
+    static constexpr Key kKeys[] = {
+        {'1', &KrvInt::GoToParameters}, {'2', &KrvInt::PlotInv}, {'3', &KrvInt::PlotInput},
+        {'4', &KrvInt::ChooseTable},    {'x', &KrvInt::Shell},
+    };
     for (;;) {
       std::string answer;
       if (ui_.InputChoice(10, 1, "Enter KEY for option ", answer, "1234xq") == key::kEsc) return;
-      switch (answer[0]) {
-        case '1':
-          ParameterSetupMenu();
-          return;
-        case '2':
-          PlotInvFile(ui_, state_);
-          return;
-        case '3':
-          PlotInputTraces(ui_, state_);
-          return;
-        case '4':
-          ChooseTable();
-          return;
-        case 'x':
-          ui_.ShellToDos();
-          return;
-        default:
-          ui_.ConfirmQuit();  // asked again when the user does not confirm
+      if (answer == "q") {
+        ui_.ConfirmQuit();  // asked again when the user does not confirm
+        continue;
       }
+      Dispatch(kKeys, answer[0]);
+      return;
     }
   }
+
+  void GoToParameters() { screen_ = Menu::Parameters; }
+  void PlotInv() { PlotInvFile(ui_, state_); }
+  void PlotInput() { PlotInputTraces(ui_, state_); }
+  void Shell() { ui_.ShellToDos(); }
+  void Quit() { ui_.ConfirmQuit(); }
 
   void ChooseTable() {
     ui_.PrintAt(10, 3, "KEY  TRAVEL TIME TABLE SELECTION");
@@ -141,44 +169,28 @@ class KrvInt {
   }
 
   void ParameterSetupMenu() {
-    for (;;) {
-      DrawParameterMenu();
-      std::string answer;
-      if (ui_.InputChoice(18, 1, "Enter KEY for option ", answer, "iosldfxbpq") == key::kEsc)
-        return;
-      switch (answer[0]) {
-        case 'i':
-          Input();
-          break;
-        case 'o':
-          Output();
-          break;
-        case 's':
-          EditDefaults(0, "Default seismogram length for ");
-          break;
-        case 'l':
-          EditDefaults(1, "Default lead time for ");
-          break;
-        case 'd':
-          EditDefaults(2, "Default time increment DT for ");
-          break;
-        case 'f':
-          EditDefaults(3, "Default high-pass filter cutoff for ");
-          break;
-        case 'p':
-          EditDefaults(4, "Default low-pass (max 12.5 sec) filter cutoff for ");
-          break;
-        case 'x':
-          ui_.ShellToDos();
-          break;
-        case 'q':
-          ui_.ConfirmQuit();
-          break;
-        case 'b':
-          if (BeginOutput()) SeismogramMenu();
-          return;
-      }
+    DrawParameterMenu();
+    static constexpr Key kKeys[] = {
+        {'i', &KrvInt::Input},       {'o', &KrvInt::Output},  {'s', &KrvInt::EditLengths},
+        {'l', &KrvInt::EditLeads},   {'d', &KrvInt::EditDts}, {'f', &KrvInt::EditHighPass},
+        {'p', &KrvInt::EditLowPass}, {'x', &KrvInt::Shell},   {'q', &KrvInt::Quit},
+        {'b', &KrvInt::Begin},
+    };
+    std::string answer;
+    if (ui_.InputChoice(18, 1, "Enter KEY for option ", answer, "iosldfxbpq") == key::kEsc) {
+      screen_ = Menu::Startup;
+      return;
     }
+    Dispatch(kKeys, answer[0]);
+  }
+
+  void EditLengths() { EditDefaults(0, "Default seismogram length for "); }
+  void EditLeads() { EditDefaults(1, "Default lead time for "); }
+  void EditDts() { EditDefaults(2, "Default time increment DT for "); }
+  void EditHighPass() { EditDefaults(3, "Default high-pass filter cutoff for "); }
+  void EditLowPass() { EditDefaults(4, "Default low-pass (max 12.5 sec) filter cutoff for "); }
+  void Begin() {
+    if (BeginOutput()) screen_ = Menu::Seismograms;
   }
 
   void Input() {
@@ -273,34 +285,28 @@ class KrvInt {
   }
 
   void SeismogramMenu() {
-    for (;;) {
-      DrawSeismogramMenu();
-      std::string line;
-      if (ui_.InputValue(18, 6, "", line, 'a', 40) == key::kEsc) return;
-      line = TrimString(line);
-      if (line.empty()) continue;
-      if (line.size() == 6) {
-        Specification(line);
-        continue;
-      }
-      switch (std::tolower(static_cast<unsigned char>(line[0]))) {
-        case 'l':
-          ListSeismograms(ui_, state_);
-          break;
-        case 'm':
-          ParameterSetupMenu();
-          return;
-        case 'n':
-          Next();
-          break;
-        case 'r':
-          ResetCounter();
-          break;
-        case 'f':
-          for (TraceInfo& t : state_.Traces) t.Flag = TraceFlag::New;
-          break;
-      }
+    DrawSeismogramMenu();
+    std::string line;
+    if (ui_.InputValue(18, 6, "", line, 'a', 40) == key::kEsc) {
+      screen_ = Menu::Startup;
+      return;
     }
+    line = TrimString(line);
+    if (line.empty()) return;
+    if (line.size() == 6) {
+      Specification(line);
+      return;
+    }
+    static constexpr Key kKeys[] = {
+        {'l', &KrvInt::List},         {'m', &KrvInt::GoToParameters}, {'n', &KrvInt::Next},
+        {'r', &KrvInt::ResetCounter}, {'f', &KrvInt::ResetFlags},
+    };
+    Dispatch(kKeys, static_cast<char>(std::tolower(static_cast<unsigned char>(line[0]))));
+  }
+
+  void List() { ListSeismograms(ui_, state_); }
+  void ResetFlags() {
+    for (TraceInfo& t : state_.Traces) t.Flag = TraceFlag::New;
   }
 
   // "abcd42": station abcd, phase 4 (BB P), network 2 (GDSN).
@@ -340,6 +346,7 @@ class KrvInt {
 
   Ui& ui_;
   KrvIntState state_;
+  Menu screen_ = Menu::Startup;
 };
 
 }  // namespace

@@ -143,7 +143,7 @@ class Editor {
     const float a = s_.X(s_.Cursor);
     const std::string amplitude = std::fabs(a) >= 1 || a == 0
                                       ? FormatFixed(a, 7, -1).value_or("*******")
-                                      : FormatExponent(a, 3, 2).value_or("*******");
+                                      : FormatExponent(a, 5, 3).value_or("*********");
     Say(2, "Current point-  T= " + std::to_string(hms.hours) + ":" + std::to_string(hms.minutes) +
                ":" + FormatFixed(hms.seconds, 5, 2).value_or("*****") + " A=" + amplitude);
   }
@@ -320,11 +320,11 @@ void Processing(Ui& ui, const std::string& station, Network net, const std::stri
 // sample until the user accepts. False when the user asks to stop.
 bool RotateToShScreen(Ui& ui, const KrvIntState& state, ShComponents& c, Seismogram& s) {
   const std::string station = Trimmed(state.Traces(s.TraceIndex).Station);
-  const int rows = ui.config.TextRows;
-  const double yMax = ui.config.YMax;
   const double origin = OriginSeconds(state.Event);
   for (;;) {
     ui.SetScreenMode(ui.config.ScreenType);
+    const int rows = ui.config.TextRows;
+    const double yMax = ui.config.YMax;
     EditPlotRequest r;
     r.HalfHeight = 0.14 * yMax;
     r.Title = station + " LPN";
@@ -343,7 +343,7 @@ bool RotateToShScreen(Ui& ui, const KrvIntState& state, ShComponents& c, Seismog
     r.LabelRow = Nearest(0.64 * rows);
     PlotTraceWithHeader(ui, r, s, sh, origin);
     ui.PrintPromptAt(rows, 1,
-                     "OPTIONS: Enter-Accept    N/E-Shift North/East component left by" +
+                     "OPTIONS: Enter-Accept    N/E-Shift North/East component left by " +
                          ShortestText(s.Dt) + " sec");
     const int k = ui.console.WaitKey();
     if (k == 'n' || k == 'N') {

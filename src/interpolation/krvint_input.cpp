@@ -19,11 +19,22 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Text on the screen a line at a time, scrolling at the bottom.
+// Text on the screen a line at a time, scrolling at the bottom; a long text
+// goes on over the next lines, broken at a blank.
 void Say(Ui& ui, std::string_view text, int role = 1) {
+  constexpr std::size_t kWidth = 79;
   ui.SetTextColour(role);
-  ui.console.screen().Put(text.substr(0, 79));
-  ui.console.screen().NewLine();
+  do {
+    std::size_t cut = text.size();
+    if (cut > kWidth) {
+      cut = text.rfind(' ', kWidth);
+      if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+    }
+    ui.console.screen().Put(text.substr(0, cut));
+    ui.console.screen().NewLine();
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  } while (!text.empty());
   ui.SetTextColour(1);
 }
 
