@@ -77,17 +77,13 @@ bool FormatField(const Column& c, double value, std::string& text) {
   const double scaled = Scaled(c, value);
   std::optional<std::string> out;
   switch (c.kind) {
-    case FieldKind::kInteger:
-      out = FormatFixed(scaled, c.width, -1);
-      break;
+    case FieldKind::kInteger: out = FormatFixed(scaled, c.width, -1); break;
     case FieldKind::kFlagDigit:
       out = RoundHalfEven(scaled) == 0
                 ? std::optional<std::string>(std::string(static_cast<std::size_t>(c.width), ' '))
                 : FormatFixed(scaled, c.width, -1);
       break;
-    case FieldKind::kFixed:
-      out = FormatFixed(scaled, c.width, c.decimals);
-      break;
+    case FieldKind::kFixed: out = FormatFixed(scaled, c.width, c.decimals); break;
     case FieldKind::kFixedAtLeast:
       // The first number of decimals whose text reads back as the same
       // single, so that 0.025 s is not written as 0.03 s; below 1 the
@@ -103,15 +99,10 @@ bool FormatField(const Column& c, double value, std::string& text) {
       // Else as many decimals as the columns hold: the nearest they can.
       if (!out) out = FormatFixed(scaled, c.width, c.width - 1);
       break;
-    case FieldKind::kExponent:
-      out = FormatExponent(scaled, c.width - 4, c.decimals);
-      break;
-    case FieldKind::kZero:
-      out = FormatFixed(0, c.width, c.decimals);
-      break;
+    case FieldKind::kExponent: out = FormatExponent(scaled, c.width - 4, c.decimals); break;
+    case FieldKind::kZero: out = FormatFixed(0, c.width, c.decimals); break;
     case FieldKind::kText:
-    case FieldKind::kBlank:
-      return false;
+    case FieldKind::kBlank: return false;
   }
   if (!out) return false;
   text = std::move(*out);

@@ -11,12 +11,12 @@ namespace krv {
 namespace {
 
 // Reader and writer take the fields of the station line in this one order.
-// The data-type digit, the sample count and the keyword as written are
-// derived from the trace, so they travel beside it.
+// The phase and data-type digits, the sample count and the keyword as
+// written are derived from the trace, so they travel beside it.
 template <class Io, class Trace>
-void VisitStation(Io& io, Trace& t, int& digit, int& count, std::string& keyword) {
+void VisitStation(Io& io, Trace& t, int& phase, int& digit, int& count, std::string& keyword) {
   io.Text(t.Station);
-  io.Int(t.Phase);
+  io.Int(phase);
   io.Int(digit);
   io.Int(t.Instrument);
   io.Real(t.Distance);
@@ -35,9 +35,9 @@ void VisitStation(Io& io, Trace& t, int& digit, int& count, std::string& keyword
 }
 
 // What makes a seismogram unusable, or nothing. Shared by reader and writer.
-std::string TraceFault(const InvTrace& t, long long count) {
-  if (t.Phase != 1 && t.Phase != 2) {
-    return "phase " + std::to_string(t.Phase) + " is neither 1 (P) nor 2 (SH)";
+std::string TraceFault(const InvTrace& t, int phase, long long count) {
+  if (phase != 1 && phase != 2) {
+    return "phase " + std::to_string(phase) + " is neither 1 (P) nor 2 (SH)";
   }
   if (t.Motion < 0 || t.Motion > 2) {
     return "motion code " + std::to_string(t.Motion) +
@@ -70,8 +70,7 @@ Status ReadSamples(LineCursor& cursor, std::string_view context, std::vector<flo
   for (std::size_t k = 0; k < n; ++k) {
     std::string_view item;
     switch (cursor.NextItem(item)) {
-      case LineCursor::Item::kFound:
-        break;
+      case LineCursor::Item::kFound: break;
       case LineCursor::Item::kEnd:
         return FaultAt(cursor.Where(), std::string(context) + "the file ends after " +
                                            std::to_string(k) + " of " + std::to_string(n) +
@@ -131,14 +130,16 @@ std::string ResponseKeywordInForce(std::string_view written, bool externalRespon
   return instrument > 3 ? "PZ" : "";
 }
 
-std::optional<Pdt> InvTracePdt(int phase, int instrument) {
-  if ((phase != 1 && phase != 2) || instrument < 1 || instrument > 7) return std::nullopt;
+std::optional<Pdt> InvTracePdt(Phase phase, int instrument) {
+  const bool p = phase == Phase::P;
+  const bool sh = phase == Phase::SH;
+  if ((!p && !sh) || instrument < 1 || instrument > 7) return std::nullopt;
   std::optional<Pdt> pdt;
-  if (phase == 1 && instrument < 3) pdt = Pdt::WWLP;
-  if (phase == 2 && instrument < 3) pdt = Pdt::WWLS;
+  if (p && instrument < 3) pdt = Pdt::WWLP;
+  if (sh && instrument < 3) pdt = Pdt::WWLS;
   if (instrument == 3) pdt = Pdt::WWSP;
-  if (phase == 1 && instrument == 4) pdt = Pdt::GDLP;
-  if (phase == 2 && instrument == 4) pdt = Pdt::GDLS;
+  if (p && instrument == 4) pdt = Pdt::GDLP;
+  if (sh && instrument == 4) pdt = Pdt::GDLS;
   if (instrument == 5) pdt = Pdt::GDSP;
   if (instrument == 7) pdt = Pdt::GDBP;
   return pdt;
@@ -149,10 +150,8 @@ float InvDefaultDt(Pdt pdt) {
     case Pdt::WWLP:
     case Pdt::WWLS:
     case Pdt::GDLP:
-    case Pdt::GDLS:
-      return 0.5f;
-    default:
-      return 0.1f;
+    case Pdt::GDLS: return 0.5f;
+    default: return 0.1f;
   }
 }
 
@@ -162,11 +161,12 @@ Status ParseInvStationLine(std::string_view line, LineRef where, InvTrace& trace
                               ", before the sample interval (columns 63-68)");
   }
   InvTrace t;
+  int phase = 0;
   int digit = 0;
   int count = 0;
   std::string keyword;
   FieldReader reader(line, kInvStationColumns, where);
-  VisitStation(reader, t, digit, count, keyword);
+  VisitStation(reader, t, phase, digit, count, keyword);
   if (Status s = reader.Finish(); !s) return s;
   if (digit < 0 || digit > 7) {
     return FaultAt(where, "data-type digit " + std::to_string(digit) + " is outside 0-7");
@@ -174,9 +174,10 @@ Status ParseInvStationLine(std::string_view line, LineRef where, InvTrace& trace
   t.ExternalResponse = (digit & 1) != 0;
   t.Motion = (digit & 6) / 2;
   t.Keyword = ResponseKeywordInForce(keyword, t.ExternalResponse, t.Instrument);
-  if (const std::string fault = TraceFault(t, count); !fault.empty()) {
+  if (const std::string fault = TraceFault(t, phase, count); !fault.empty()) {
     return FaultAt(where, fault);
   }
+  t.PhaseCode = static_cast<Phase>(phase);
   t.Samples.assign(static_cast<std::size_t>(count), 0.0f);
   trace = std::move(t);
   return Status::Ok();
@@ -225,7 +226,9 @@ Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std
     return Status::Fail(where + ": station code \"" + trace.Station +
                         "\" must begin with a letter, or no reader finds the seismogram");
   }
-  if (const std::string fault = TraceFault(trace, static_cast<long long>(trace.Samples.size()));
+  int phase = static_cast<int>(trace.PhaseCode);
+  if (const std::string fault =
+          TraceFault(trace, phase, static_cast<long long>(trace.Samples.size()));
       !fault.empty()) {
     return Status::Fail(where + ": " + fault);
   }
@@ -239,7 +242,7 @@ Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std
   std::string keyword =
       ResponseKeywordInForce(trace.Keyword, trace.ExternalResponse, trace.Instrument);
   FieldWriter writer(kInvStationColumns, context);
-  VisitStation(writer, trace, digit, count, keyword);
+  VisitStation(writer, trace, phase, digit, count, keyword);
   return writer.Finish(line);
 }
 

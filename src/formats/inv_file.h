@@ -28,7 +28,7 @@ namespace krv {
 
 struct InvTrace {
   std::string Station;            // columns 1-4, trailing blanks removed
-  int Phase = 0;                  // 1 P, 2 SH
+  Phase PhaseCode{};              // 1 P, 2 SH in the file
   bool ExternalResponse = false;  // the response comes from an external file
   int Motion = 0;                 // 0 displacement, 1 velocity, 2 acceleration
   int Instrument = 0;             // 1-3 WWSSN, 4, 5, 7 GDSN
@@ -140,7 +140,7 @@ Status MakeGainWhole(InvTrace& trace);
 
 // The phase-data type of a phase and an instrument code, each rule tested in
 // turn and the last match winning; nothing for instrument 6 or codes out of range.
-std::optional<Pdt> InvTracePdt(int phase, int instrument);
+std::optional<Pdt> InvTracePdt(Phase phase, int instrument);
 
 // The interval that data preparation takes for a sample interval of 0:
 // 0.5 s for long-period P and SH, 0.1 s for short-period and broadband.

@@ -26,8 +26,7 @@ struct Layout {
 Layout LayoutOf(int code) {
   switch (code) {
     case 0:
-    case kEnd:
-      return {true, false, 0, 0, 0, 0};
+    case kEnd: return {true, false, 0, 0, 0, 0};
     case 1:  // TS: interval, scale, count
       return {true, true, 2, 1, 1, 256};
     case 3:  // PZ
@@ -38,13 +37,11 @@ Layout LayoutOf(int code) {
     case 8:  // CFA-CFD
     case 9:
     case 10:
-    case 11:
-      return {true, true, 0, 2, 1, 0};
+    case 11: return {true, true, 0, 2, 1, 0};
     case 12:  // RL
       return {true, true, 0, 1, 2, 0};
     case 13:  // RLA, RLB
-    case 14:
-      return {true, true, 0, 1, 3, 0};
+    case 14: return {true, true, 0, 1, 3, 0};
     case 2:    // CO
     case kMu:  // member keyword, reals
     case kXf:  // file name, line number
@@ -157,8 +154,7 @@ class BlockReader {
     for (long long done = 0; done < total; ++done) {
       std::string_view item;
       switch (cursor_.NextItem(item)) {
-        case LineCursor::Item::kFound:
-          break;
+        case LineCursor::Item::kFound: break;
         case LineCursor::Item::kEnd:
           return Fault(cursor_.Where(), "the file ends after " + Of(done, total, name));
         case LineCursor::Item::kStationLine:

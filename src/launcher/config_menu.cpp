@@ -105,34 +105,16 @@ class ConfigMenuRun {
   // Returns true when the menu is done.
   bool Act(char choice) {
     switch (choice) {
-      case 'p':
-        EnterProgramDir();
-        break;
-      case 't':
-        EnterTempDir();
-        break;
-      case 's':
-        EnterScreenType();
-        break;
-      case 'a':
-        AspectPage();
-        break;
-      case 'c':
-        TextColourPage();
-        break;
-      case 'g':
-        GraphicsColourPage();
-        break;
-      case 'x':
-        ui_.ShellToDos();
-        break;
-      case 'q':
-        ui_.ConfirmQuit();
-        break;
-      case 'd':
-        return SaveFile();
-      default:
-        break;
+      case 'p': EnterProgramDir(); break;
+      case 't': EnterTempDir(); break;
+      case 's': EnterScreenType(); break;
+      case 'a': AspectPage(); break;
+      case 'c': TextColourPage(); break;
+      case 'g': GraphicsColourPage(); break;
+      case 'x': ui_.ShellToDos(); break;
+      case 'q': ui_.ConfirmQuit(); break;
+      case 'd': return SaveFile();
+      default: break;
     }
     return false;
   }

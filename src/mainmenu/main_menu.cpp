@@ -1,5 +1,7 @@
 #include "mainmenu/main_menu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +20,8 @@
 namespace krv {
 namespace {
 
-constexpr int kFirstPassKey = 'c';  // the inversion parameter menu
+constexpr int kFirstPassKey = 'c';       // the inversion parameter menu
+constexpr double kTraceRounding = 1e-6;  // of a tensor of unit scalar moment
 
 // What a key leaves behind: nothing (the menu is drawn again) or a hand-over.
 using Outcome = std::optional<ChainProgram>;
@@ -67,20 +70,26 @@ class MainMenu {
     DrawResults();
     DrawTTest();
     DrawOptionLines();
+    if (stfReset_) {
+      ui_.UseColourMessage();
+      ui_.PrintAt(23, 1, StfResetNote(Current()));
+      ui_.UseColourNormal();
+    }
   }
 
   void DrawModel() {
     Source& source = CurrentSourceRecord();
-    ui_.SafeLocate(9, 1);
     const StfMeasure stf = NormaliseStf(false, c_.inversion.Tau, source);
-    if (stf.reset) ui_.PrintAt(0, 0, StfResetNote(Current()));
+    stfReset_ = stf.reset;
     iterateAllowed_ = IterateAllowed(c_);
     ui_.PrintAt(8, 2, ModelHeads(c_.inversion.MomentTensorMode));
     ui_.PrintAt(9, 2, "Model ");
     ui_.PrintValueAt(9, 8, ModelLine(c_, Current(), stf.duration));
     ui_.PrintAt(10, 2, "Errors");
     if (c_.inversion.MomentTensorMode) {
-      const TensorParts parts = TensorIsoDev(source.SourceParams);
+      TensorParts parts = TensorIsoDev(source.SourceParams);
+      // What single precision leaves of the trace of a double couple is no isotropic part.
+      if (std::fabs(parts.Isotropic) < kTraceRounding) parts.Isotropic = 0;
       source.IsotropicMoment = static_cast<float>(source.Moment * parts.Isotropic);
       ui_.PrintAt(11, 59, "Deviatoric=");
       ui_.PrintValueAt(11, 70, FillTemplate(FnFmtE(6, 3), source.Moment * parts.Deviatoric));
@@ -256,6 +265,7 @@ class MainMenu {
   ChainCommon& c_;
   std::string keys_;
   bool iterateAllowed_ = false;
+  bool stfReset_ = false;      // the time function summed to nothing and was reset
   std::string prmPrefix_;      // the last prefix written, for the next w
   PdtWindowSettings windows_;  // the seconds typed in the automatic dialogues
 };
@@ -298,6 +308,8 @@ ChainProgram RunKrvMen1(Console& console, ChainCommon& common) {
       return ChainProgram::KrvMen2;
     }
   }
+  const int sources = std::clamp(common.inversion.SourceCount, 1, kMaxSources);
+  common.inversion.CurrentSource = std::clamp(common.inversion.CurrentSource, 1, sources);
   return MainMenu(ui, common).Run();
 }
 

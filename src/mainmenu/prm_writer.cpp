@@ -23,8 +23,7 @@ void WriteParameterFile(Ui& ui, ChainCommon& common, std::string& prmPrefix) {
 }
 
 Status SaveParameterFile(const ChainCommon& /*common*/, std::string_view fileName) {
-  return Status::Fail("Parameter files cannot be written by this build yet: " +
-                      std::string(fileName) + " not written");
+  return Status::Fail("No .PRM writer in this build: " + std::string(fileName) + " not written");
 }
 
 }  // namespace krv

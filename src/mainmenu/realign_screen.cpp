@@ -64,20 +64,11 @@ class HandRealign {
             return;
           }
           [[fallthrough]];
-        case Stage::Full:
-          DrawTraces();
-          [[fallthrough]];
-        case Stage::Markers:
-          DrawMarkers();
-          [[fallthrough]];
-        case Stage::Info:
-          DrawInfo();
-          [[fallthrough]];
-        case Stage::Options:
-          DrawOptions();
-          break;
-        case Stage::Done:
-          return;
+        case Stage::Full: DrawTraces(); [[fallthrough]];
+        case Stage::Markers: DrawMarkers(); [[fallthrough]];
+        case Stage::Info: DrawInfo(); [[fallthrough]];
+        case Stage::Options: DrawOptions(); break;
+        case Stage::Done: return;
       }
       stage = ReadKey();
     }

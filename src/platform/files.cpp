@@ -117,25 +117,16 @@ fs::path LastComponent(const fs::path& dir, std::string_view spelled) {
 // Texts of the messages: "Cannot write C:\DATA\PKD.INV: no such directory".
 std::string ErrnoReason(int err, bool reading) {
   switch (err) {
-    case ENOENT:
-      return reading ? "no such file" : "no such directory";
-    case ENOTDIR:
-      return "no such directory";
+    case ENOENT: return reading ? "no such file" : "no such directory";
+    case ENOTDIR: return "no such directory";
     case EACCES:
-    case EPERM:
-      return "no permission";
-    case ENOSPC:
-      return "disk full";
-    case EDQUOT:
-      return "disk quota exceeded";
-    case EFBIG:
-      return "file too large";
-    case EROFS:
-      return "read-only disk";
-    case EISDIR:
-      return "it is a directory";
-    case EIO:
-      return "disk error";
+    case EPERM: return "no permission";
+    case ENOSPC: return "disk full";
+    case EDQUOT: return "disk quota exceeded";
+    case EFBIG: return "file too large";
+    case EROFS: return "read-only disk";
+    case EISDIR: return "it is a directory";
+    case EIO: return "disk error";
     default: {
       // The English description, whatever the locale.
       const char* text = strerrordesc_np(err);

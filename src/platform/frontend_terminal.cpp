@@ -132,38 +132,24 @@ int KeyFromCurses(int status, wint_t code) {
     }
     if (code >= KEY_F(1) && code <= KEY_F(10)) return -(59 + static_cast<int>(code - KEY_F(1)));
     switch (code) {
-      case KEY_UP:
-        return key::kUp;
-      case KEY_DOWN:
-        return key::kDown;
-      case KEY_LEFT:
-        return key::kLeft;
-      case KEY_RIGHT:
-        return key::kRight;
+      case KEY_UP: return key::kUp;
+      case KEY_DOWN: return key::kDown;
+      case KEY_LEFT: return key::kLeft;
+      case KEY_RIGHT: return key::kRight;
       case KEY_HOME:
-      case KEY_A1:
-        return key::kHome;
+      case KEY_A1: return key::kHome;
       case KEY_END:
-      case KEY_C1:
-        return key::kEnd;
+      case KEY_C1: return key::kEnd;
       case KEY_PPAGE:
-      case KEY_A3:
-        return key::kPgUp;
+      case KEY_A3: return key::kPgUp;
       case KEY_NPAGE:
-      case KEY_C3:
-        return key::kPgDn;
-      case KEY_IC:
-        return key::kIns;
-      case KEY_DC:
-        return key::kDel;
-      case KEY_BTAB:
-        return key::kShiftTab;
-      case KEY_BACKSPACE:
-        return key::kBackspace;
-      case KEY_ENTER:
-        return key::kEnter;
-      default:
-        return 0;
+      case KEY_C3: return key::kPgDn;
+      case KEY_IC: return key::kIns;
+      case KEY_DC: return key::kDel;
+      case KEY_BTAB: return key::kShiftTab;
+      case KEY_BACKSPACE: return key::kBackspace;
+      case KEY_ENTER: return key::kEnter;
+      default: return 0;
     }
   }
   if (code == '\r' || code == '\n') return key::kEnter;

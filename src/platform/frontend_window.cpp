@@ -135,28 +135,17 @@ std::string FindMonospaceFont() {
 
 int KeyOfKeypad(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_KP_7:
-      return key::kHome;
-    case SDLK_KP_8:
-      return key::kUp;
-    case SDLK_KP_9:
-      return key::kPgUp;
-    case SDLK_KP_4:
-      return key::kLeft;
-    case SDLK_KP_6:
-      return key::kRight;
-    case SDLK_KP_1:
-      return key::kEnd;
-    case SDLK_KP_2:
-      return key::kDown;
-    case SDLK_KP_3:
-      return key::kPgDn;
-    case SDLK_KP_0:
-      return key::kIns;
-    case SDLK_KP_PERIOD:
-      return key::kDel;
-    default:
-      return 0;
+    case SDLK_KP_7: return key::kHome;
+    case SDLK_KP_8: return key::kUp;
+    case SDLK_KP_9: return key::kPgUp;
+    case SDLK_KP_4: return key::kLeft;
+    case SDLK_KP_6: return key::kRight;
+    case SDLK_KP_1: return key::kEnd;
+    case SDLK_KP_2: return key::kDown;
+    case SDLK_KP_3: return key::kPgDn;
+    case SDLK_KP_0: return key::kIns;
+    case SDLK_KP_PERIOD: return key::kDel;
+    default: return 0;
   }
 }
 
@@ -168,36 +157,21 @@ int KeyOfPress(const SDL_Keysym& k) {
   }
   switch (k.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return key::kEnter;
-    case SDLK_ESCAPE:
-      return key::kEsc;
-    case SDLK_BACKSPACE:
-      return key::kBackspace;
-    case SDLK_TAB:
-      return (k.mod & KMOD_SHIFT) ? key::kShiftTab : key::kTab;
-    case SDLK_UP:
-      return key::kUp;
-    case SDLK_DOWN:
-      return key::kDown;
-    case SDLK_LEFT:
-      return key::kLeft;
-    case SDLK_RIGHT:
-      return key::kRight;
-    case SDLK_HOME:
-      return key::kHome;
-    case SDLK_END:
-      return key::kEnd;
-    case SDLK_PAGEUP:
-      return key::kPgUp;
-    case SDLK_PAGEDOWN:
-      return key::kPgDn;
-    case SDLK_INSERT:
-      return key::kIns;
-    case SDLK_DELETE:
-      return key::kDel;
-    default:
-      break;
+    case SDLK_KP_ENTER: return key::kEnter;
+    case SDLK_ESCAPE: return key::kEsc;
+    case SDLK_BACKSPACE: return key::kBackspace;
+    case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? key::kShiftTab : key::kTab;
+    case SDLK_UP: return key::kUp;
+    case SDLK_DOWN: return key::kDown;
+    case SDLK_LEFT: return key::kLeft;
+    case SDLK_RIGHT: return key::kRight;
+    case SDLK_HOME: return key::kHome;
+    case SDLK_END: return key::kEnd;
+    case SDLK_PAGEUP: return key::kPgUp;
+    case SDLK_PAGEDOWN: return key::kPgDn;
+    case SDLK_INSERT: return key::kIns;
+    case SDLK_DELETE: return key::kDel;
+    default: break;
   }
   // With NumLock off the keypad's digits are the movement keys.
   if (!(k.mod & KMOD_NUM)) return KeyOfKeypad(k.sym);
@@ -277,9 +251,7 @@ class WindowFrontEnd final : public FrontEnd {
 
   void Handle(const SDL_Event& event, bool& redraw) {
     switch (event.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        break;
+      case SDL_QUIT: quit_ = true; break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -288,17 +260,12 @@ class WindowFrontEnd final : public FrontEnd {
         }
         break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        redraw = true;
-        break;
+      case SDL_RENDER_DEVICE_RESET: redraw = true; break;
       case SDL_KEYDOWN:
         if (const int key = KeyOfPress(event.key.keysym)) keys_.push_back(key);
         break;
-      case SDL_TEXTINPUT:
-        AddText(event.text.text);
-        break;
-      default:
-        break;
+      case SDL_TEXTINPUT: AddText(event.text.text); break;
+      default: break;
     }
   }
 

@@ -177,8 +177,7 @@ std::optional<std::string> FillField(const Field& field, const TemplateValue& va
     case Field::kText:
       if (text) return FormatText(*text, field.width);
       return std::nullopt;
-    case Field::kLiteral:
-      break;
+    case Field::kLiteral: break;
   }
   return field.literal;
 }

@@ -8,18 +8,12 @@ namespace krv {
 
 DisplayGeometry GeometryOf(DisplayMode mode) {
   switch (mode) {
-    case DisplayMode::Cga:
-      return {640, 200, 25, false};
-    case DisplayMode::Ega:
-      return {640, 350, 25, true};
-    case DisplayMode::Hercules:
-      return {720, 348, 25, false};
-    case DisplayMode::Vga:
-      return {640, 480, 30, true};
-    case DisplayMode::Mcga:
-      return {640, 480, 30, false};
-    case DisplayMode::Text:
-      break;
+    case DisplayMode::Cga: return {640, 200, 25, false};
+    case DisplayMode::Ega: return {640, 350, 25, true};
+    case DisplayMode::Hercules: return {720, 348, 25, false};
+    case DisplayMode::Vga: return {640, 480, 30, true};
+    case DisplayMode::Mcga: return {640, 480, 30, false};
+    case DisplayMode::Text: break;
   }
   // Text mode shows no pixels; the plane is kept so that drawing is harmless.
   return {640, 200, 25, true};

@@ -26,17 +26,12 @@ constexpr Rate kRates[] = {{50, B50},         {75, B75},        {110, B110},    
 
 std::string Why(int err) {
   switch (err) {
-    case ENOENT:
-      return "no such device";
+    case ENOENT: return "no such device";
     case EACCES:
-    case EPERM:
-      return "no permission";
-    case EBUSY:
-      return "in use";
-    case ENOTTY:
-      return "not a serial line";
-    default:
-      return "error " + std::to_string(err);
+    case EPERM: return "no permission";
+    case EBUSY: return "in use";
+    case ENOTTY: return "not a serial line";
+    default: return "error " + std::to_string(err);
   }
 }
 
@@ -61,22 +56,12 @@ Status ToTermios(const LineSettings& s, termios& line) {
   line.c_cflag |= kSizes[s.dataBits - 5] | CLOCAL | CREAD;
   if (s.stopBits != 1) line.c_cflag |= CSTOPB;
   switch (s.parity) {
-    case 'N':
-      break;
-    case 'E':
-      line.c_cflag |= PARENB;
-      break;
-    case 'O':
-      line.c_cflag |= PARENB | PARODD;
-      break;
-    case 'S':
-      line.c_cflag |= PARENB | CMSPAR;
-      break;
-    case 'M':
-      line.c_cflag |= PARENB | CMSPAR | PARODD;
-      break;
-    default:
-      return Status::Fail(std::string("parity ") + s.parity + " is not N, O, E, S or M");
+    case 'N': break;
+    case 'E': line.c_cflag |= PARENB; break;
+    case 'O': line.c_cflag |= PARENB | PARODD; break;
+    case 'S': line.c_cflag |= PARENB | CMSPAR; break;
+    case 'M': line.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    default: return Status::Fail(std::string("parity ") + s.parity + " is not N, O, E, S or M");
   }
   line.c_cc[VMIN] = 0;
   line.c_cc[VTIME] = 0;

@@ -66,15 +66,11 @@ std::string_view PlotLanguageName(PlotLanguage language) {
 std::string_view PlotTrailer(PlotLanguage language) {
   switch (language) {
     case PlotLanguage::PlotCall2:
-    case PlotLanguage::PlotCallOld:
-      return kPlotCallTrailer;
-    case PlotLanguage::PostScript:
-      return kPostScriptTrailer;
-    case PlotLanguage::LaserJet3:
-      return kLaserJetTrailer;
+    case PlotLanguage::PlotCallOld: return kPlotCallTrailer;
+    case PlotLanguage::PostScript: return kPostScriptTrailer;
+    case PlotLanguage::LaserJet3: return kLaserJetTrailer;
     case PlotLanguage::Plot8x11:
-    case PlotLanguage::Plot11x17:
-      return kHpglTrailer;
+    case PlotLanguage::Plot11x17: return kHpglTrailer;
   }
   return kPostScriptTrailer;
 }
@@ -82,12 +78,9 @@ std::string_view PlotTrailer(PlotLanguage language) {
 std::string_view PlotTrailerKept(PlotLanguage language) {
   switch (language) {
     case PlotLanguage::PlotCall2:
-    case PlotLanguage::PlotCallOld:
-      return "";
-    case PlotLanguage::PostScript:
-      return "SK\r\n";
-    default:
-      return ";\r\n";
+    case PlotLanguage::PlotCallOld: return "";
+    case PlotLanguage::PostScript: return "SK\r\n";
+    default: return ";\r\n";
   }
 }
 
@@ -214,16 +207,12 @@ PlotFilePage::Inches PlotFilePage::PaperShift(double dx, double dy) const {
 
 std::unique_ptr<PlotFilePage> MakePlotFilePage(PlotLanguage language, bool separatePens) {
   switch (language) {
-    case PlotLanguage::PlotCall2:
-      return std::make_unique<PlotCallPage>(false);
-    case PlotLanguage::PlotCallOld:
-      return std::make_unique<PlotCallPage>(true);
-    case PlotLanguage::PostScript:
-      return std::make_unique<PostScriptPage>();
+    case PlotLanguage::PlotCall2: return std::make_unique<PlotCallPage>(false);
+    case PlotLanguage::PlotCallOld: return std::make_unique<PlotCallPage>(true);
+    case PlotLanguage::PostScript: return std::make_unique<PostScriptPage>();
     case PlotLanguage::LaserJet3:
     case PlotLanguage::Plot8x11:
-    case PlotLanguage::Plot11x17:
-      return std::make_unique<HpglPage>(language, separatePens);
+    case PlotLanguage::Plot11x17: return std::make_unique<HpglPage>(language, separatePens);
   }
   return std::make_unique<PostScriptPage>();
 }

@@ -20,6 +20,7 @@ constexpr std::string_view kPrologue[] = {
     "/NP { newpath } def",
     "/CP { closepath } def",
     "/OPENLET {true charpath gsave 1 setgray fill grestore SK} def",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one definition over two lines
     "/DOT { M gsave [] 0 setdash currentpoint NP 1.5 currentlinewidth mul 0 360 arc fill "
     "grestore} def",
     "/CF {/Courier findfont exch scalefont setfont} def",

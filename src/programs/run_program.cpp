@@ -17,12 +17,9 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
-    case ChainProgram::Krv:
-      return KrvStartUp;
-    case ChainProgram::KrvMen1:
-      return RunKrvMen1;
-    default:
-      return nullptr;
+    case ChainProgram::Krv: return KrvStartUp;
+    case ChainProgram::KrvMen1: return RunKrvMen1;
+    default: return nullptr;
   }
 }
 

@@ -216,22 +216,15 @@ void BlockStage(Stage& st, const ResponseRequest& rq, const ResponseBlock* block
                                 : WwssnLongPeriodResponse(nf, df, st.gain, k);
       return;
     }
-    case kRespTS:
-      TimeSeriesStage(st, *block, nfft, rq.SampleInterval, hooks);
-      return;
+    case kRespTS: TimeSeriesStage(st, *block, nfft, rq.SampleInterval, hooks); return;
     case kRespPZ:
     case kRespPZA:
-    case kRespPZB:
-      PoleZeroStage(st, *block, nf, df, f0, hooks);
-      return;
-    case kRespRL:
-      TableStage(st, *block, nf, df, f0, hooks);
-      return;
+    case kRespPZB: PoleZeroStage(st, *block, nf, df, f0, hooks); return;
+    case kRespRL: TableStage(st, *block, nf, df, f0, hooks); return;
     case kRespXF:
       st.outcome = Status::Fail("External file response (should not happen here)");
       return;
-    case kRespEND:
-      return;
+    case kRespEND: return;
     default:
       if (!ResponseTypeImplemented(code)) {
         st.outcome = Status::Fail("Response type " + ResponseKeyword(code) + " not implemented");
@@ -271,12 +264,9 @@ Status RenormaliseTable(Stage& st, float df, float f0) {
 
 SeismometerConstants BuiltInConstants(int instrumentCode) {
   switch (instrumentCode) {
-    case 2:
-      return {30.0f, 1.5f, 100.0f, 1.0f, 30.0f};
-    case 3:
-      return {1.0f, 1.0f, 1.33f, 1.0f, 1.0f};
-    default:
-      return {15.0f, 0.93f, 100.0f, 1.0f, 15.0f};
+    case 2: return {30.0f, 1.5f, 100.0f, 1.0f, 30.0f};
+    case 3: return {1.0f, 1.0f, 1.33f, 1.0f, 1.0f};
+    default: return {15.0f, 0.93f, 100.0f, 1.0f, 15.0f};
   }
 }
 
@@ -444,22 +434,12 @@ PdtCheck CheckPdtDesignation(int instrumentCode, int dataTypeWord) {
   switch (instrumentCode) {
     case 4:
     case 6:
-    case 7:
-      out.InstrumentCode = 1;
-      break;
-    case 5:
-      out.InstrumentCode = 3;
-      break;
+    case 7: out.InstrumentCode = 1; break;
+    case 5: out.InstrumentCode = 3; break;
     case 1:
-    case 2:
-      out.InstrumentCode = 4;
-      break;
-    case 3:
-      out.InstrumentCode = 5;
-      break;
-    default:
-      out.Changed = false;
-      break;
+    case 2: out.InstrumentCode = 4; break;
+    case 3: out.InstrumentCode = 5; break;
+    default: out.Changed = false; break;
   }
   return out;
 }

@@ -36,18 +36,14 @@ BlockLayout LayoutOf(int code) {
   BlockLayout b;
   switch (code) {
     case kRespNone:
-    case kRespEND:
-      b.hasLine = false;
-      break;
+    case kRespEND: b.hasLine = false; break;
     case kRespTS:
       b.realsBefore = 2;
       b.counts = 1;
       b.defaultCount = 256;
       b.valuesPerPoint = 1;
       break;
-    case kRespCO:
-      b.realsAfter = 5;
-      break;
+    case kRespCO: b.realsAfter = 5; break;
     case kRespPZ:
       b.counts = 2;
       b.realsAfter = 1;
@@ -93,8 +89,7 @@ BlockLayout LayoutOf(int code) {
       b.text = true;
       b.longs = 1;
       break;
-    default:
-      break;
+    default: break;
   }
   return b;
 }
@@ -186,10 +181,8 @@ bool ResponseVanishes(const ResponseBlock& b) {
     return true;
   };
   switch (b.TypeCode) {
-    case kRespTS:
-      return b.RealsBefore[1] == 0 || allZero(0, 1);
-    case kRespRL:
-      return allZero(0, 2);
+    case kRespTS: return b.RealsBefore[1] == 0 || allZero(0, 1);
+    case kRespRL: return allZero(0, 2);
     case kRespPZA:
     case kRespPZB: {
       // A zero on the frequency axis at the normalisation frequency.
@@ -202,8 +195,7 @@ bool ResponseVanishes(const ResponseBlock& b) {
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -295,14 +287,9 @@ Status ReadValues(TextCursor& text, const BlockLayout& layout, ResponseBlock& b)
       for (int v = 0; v < layout.valuesPerPoint; ++v) {
         double value = 0;
         switch (text.ReadNumber(value)) {
-          case TextCursor::Read::End:
-            ended = true;
-            break;
-          case TextCursor::Read::NotFinite:
-            return Refuse(text, "Value is not finite");
-          case TextCursor::Read::Number:
-            values.push_back(static_cast<float>(value));
-            break;
+          case TextCursor::Read::End: ended = true; break;
+          case TextCursor::Read::NotFinite: return Refuse(text, "Value is not finite");
+          case TextCursor::Read::Number: values.push_back(static_cast<float>(value)); break;
         }
         if (ended) break;
       }

@@ -23,32 +23,22 @@ struct Layout {
 // The items of each type; the parser reads them in this order.
 Layout StoreLayout(int code) {
   switch (code) {
-    case kRespTS:
-      return {false, 0, 2, 1, 0, 1};
-    case kRespCO:
-      return {false, 0, 0, 0, 5, 0};
-    case kRespPZ:
-      return {false, 0, 0, 2, 1, 2};
+    case kRespTS: return {false, 0, 2, 1, 0, 1};
+    case kRespCO: return {false, 0, 0, 0, 5, 0};
+    case kRespPZ: return {false, 0, 0, 2, 1, 2};
     case kRespPZA:
     case kRespPZB:
-    case kRespPZD:
-      return {false, 0, 0, 2, 2, 2};
+    case kRespPZD: return {false, 0, 0, 2, 2, 2};
     case 8:
     case 9:
     case 10:
-    case 11:
-      return {false, 0, 0, 2, 2, 1};
-    case kRespRL:
-      return {false, 0, 0, 1, 3, 2};
+    case 11: return {false, 0, 0, 2, 2, 1};
+    case kRespRL: return {false, 0, 0, 1, 3, 2};
     case 13:
-    case 14:
-      return {false, 0, 0, 1, 2, 3};
-    case kRespMU:
-      return {true, 0, 0, 0, 2, 0};
-    case kRespXF:
-      return {true, 1, 0, 0, 0, 0};
-    default:
-      return {};
+    case 14: return {false, 0, 0, 1, 2, 3};
+    case kRespMU: return {true, 0, 0, 0, 2, 0};
+    case kRespXF: return {true, 1, 0, 0, 0, 0};
+    default: return {};
   }
 }
 

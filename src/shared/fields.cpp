@@ -14,14 +14,10 @@ namespace {
 // The field type as the key filter counts it: 1 exponent, 2 fixed, 3 integer, 0 text.
 int FilterClass(char fieldType) {
   switch (fieldType) {
-    case 'e':
-      return 1;
-    case 'f':
-      return 2;
-    case 'i':
-      return 3;
-    default:
-      return 0;
+    case 'e': return 1;
+    case 'f': return 2;
+    case 'i': return 3;
+    default: return 0;
   }
 }
 
@@ -58,20 +54,13 @@ bool EndsEdit(int k) {
 int MoveOf(int k, int position, const std::string& buffer) {
   switch (k) {
     case key::kBackspace:
-    case key::kLeft:
-      return position - 1;
-    case key::kRight:
-      return position + 1;
-    case key::kTab:
-      return position + 3;
-    case key::kShiftTab:
-      return position - 3;
-    case key::kHome:
-      return 1;
-    case key::kEnd:
-      return LastNonBlank(buffer) + 1;
-    default:
-      return position;
+    case key::kLeft: return position - 1;
+    case key::kRight: return position + 1;
+    case key::kTab: return position + 3;
+    case key::kShiftTab: return position - 3;
+    case key::kHome: return 1;
+    case key::kEnd: return LastNonBlank(buffer) + 1;
+    default: return position;
   }
 }
 

@@ -26,18 +26,12 @@ struct ErrorKind {
 
 ErrorKind KindOf(int error) {
   switch (error) {
-    case files::kFileNotFound:
-      return {"File not found", true};
-    case files::kPathNotFound:
-      return {"Path not found", false};
-    case files::kAccessDenied:
-      return {"Access denied", true};
-    case files::kInvalidDrive:
-      return {"Invalid drive", false};
-    case files::kDriveNotReady:
-      return {"Drive not ready", true};
-    default:
-      return {"Unknown", true};
+    case files::kFileNotFound: return {"File not found", true};
+    case files::kPathNotFound: return {"Path not found", false};
+    case files::kAccessDenied: return {"Access denied", true};
+    case files::kInvalidDrive: return {"Invalid drive", false};
+    case files::kDriveNotReady: return {"Drive not ready", true};
+    default: return {"Unknown", true};
   }
 }
 
@@ -181,18 +175,10 @@ int Ui::PickFromList(Vector1<std::string>& list, std::string_view title, bool so
     const int previousFirst = first;
     bool typed = false;
     switch (k) {
-      case key::kUp:
-        --current;
-        break;
-      case key::kDown:
-        ++current;
-        break;
-      case key::kHome:
-        current = 1;
-        break;
-      case key::kEnd:
-        current = n;
-        break;
+      case key::kUp: --current; break;
+      case key::kDown: ++current; break;
+      case key::kHome: current = 1; break;
+      case key::kEnd: current = n; break;
       case key::kPgUp:
         current -= shown;
         first -= shown;

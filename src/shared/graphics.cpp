@@ -9,18 +9,12 @@ namespace {
 
 DisplayMode ModeOfType(int screenType) {
   switch (screenType) {
-    case 1:
-      return DisplayMode::Cga;
-    case 2:
-      return DisplayMode::Ega;
-    case 3:
-      return DisplayMode::Hercules;
-    case 4:
-      return DisplayMode::Vga;
-    case 5:
-      return DisplayMode::Mcga;
-    default:
-      return DisplayMode::Text;
+    case 1: return DisplayMode::Cga;
+    case 2: return DisplayMode::Ega;
+    case 3: return DisplayMode::Hercules;
+    case 4: return DisplayMode::Vga;
+    case 5: return DisplayMode::Mcga;
+    default: return DisplayMode::Text;
   }
 }
 

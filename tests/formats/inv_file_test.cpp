@@ -54,7 +54,7 @@ TEST(InvFile, ReadsStationLinesByTheirColumnsAndKeepsTheResponseBlockAsText) {
 
   const InvTrace& p = file.Traces[0];
   EXPECT_EQ(p.Station, "st01");
-  EXPECT_EQ(p.Phase, 1);
+  EXPECT_EQ(p.PhaseCode, Phase::P);
   EXPECT_EQ(p.Motion, 0);
   EXPECT_FALSE(p.ExternalResponse);
   EXPECT_EQ(p.Instrument, 1);
@@ -102,9 +102,10 @@ TEST(InvFile, TakesTheKeywordInForceAndThePhaseDataType) {
     ASSERT_TRUE(ParseInvStationLine(line, {"F", 1}, t).ok()) << line;
     EXPECT_EQ(t.Keyword, c.inForce) << line;
     EXPECT_EQ(t.Motion, c.motion) << line;
-    EXPECT_EQ(InvTracePdt(t.Phase, t.Instrument), c.pdt) << line;
+    EXPECT_EQ(InvTracePdt(t.PhaseCode, t.Instrument), c.pdt) << line;
   }
-  EXPECT_EQ(InvTracePdt(1, 6), std::nullopt);
+  EXPECT_EQ(InvTracePdt(Phase::P, 6), std::nullopt);
+  EXPECT_EQ(InvTracePdt(Phase{}, 1), std::nullopt);
   EXPECT_FLOAT_EQ(InvDefaultDt(Pdt::GDBP), 0.1f);
   EXPECT_FLOAT_EQ(InvDefaultDt(Pdt::GDLS), 0.5f);
 }
@@ -162,7 +163,7 @@ TEST(InvFile, RefusesDamageNamingTheLineAndTheFault) {
     Edit edit;
     const char* message;
   };
-  const auto at = [](int line, int column, std::string text) {
+  const auto at = [](int line, int column, const std::string& text) {
     return [=](std::vector<std::string>& l) {
       l[static_cast<std::size_t>(line - 1)] =
           Overwrite(l[static_cast<std::size_t>(line - 1)], column, text);

@@ -71,7 +71,7 @@ TEST(ModelMenu, VariableRangesInTheOrderTyped) {
   EXPECT_NEAR(s.VaryStep(4), 10 * kDeg, 1e-6);
   EXPECT_EQ(f.Text(13, 62, 17), " 10.0  40.0  10.0");
   EXPECT_FALSE(s.AdjustmentMultipliers(7) > 0);  // on the grid, not free
-  EXPECT_GT(s.AdjustmentMultipliers(4), 0);  // H is no longer on a grid
+  EXPECT_GT(s.AdjustmentMultipliers(4), 0);      // H is no longer on a grid
 
   ChainFixture g;
   Source& t = g.common->sources(1);

@@ -156,15 +156,11 @@ void Run(Console& console) {
         break;
       }
       case 'b':
-      case 'B':
-        console.Beep();
-        break;
+      case 'B': console.Beep(); break;
       case 'q':
       case 'Q':
-      case krv::key::kCtrlC:
-        return;
-      default:
-        break;
+      case krv::key::kCtrlC: return;
+      default: break;
     }
   }
 }

@@ -191,15 +191,12 @@ TEST(PlotLanguages, TheMarkLandsOnTheSamePlaceOfThePaperInAllSix) {
         case PlotLanguage::PlotCallOld:
           m = MarkByPlotCallCommands(text, language == PlotLanguage::PlotCallOld);
           break;
-        case PlotLanguage::PostScript:
-          m = MarkByGhostscript(file, expected);
-          break;
+        case PlotLanguage::PostScript: m = MarkByGhostscript(file, expected); break;
         case PlotLanguage::LaserJet3:
           m = MarkByHp2xx(testing::HpglOfLaserJet(text), sub / "LaserJet3.hpgl", language,
                           expected);
           break;
-        default:
-          m = MarkByHp2xx(text, sub / (Name(language) + ".hpgl"), language, expected);
+        default: m = MarkByHp2xx(text, sub / (Name(language) + ".hpgl"), language, expected);
       }
       ASSERT_TRUE(m.ok) << m.why;
       // 0.3 mm; the renderers draw at 100 dots to the inch.
