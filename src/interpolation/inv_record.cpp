@@ -12,7 +12,7 @@ Status BuildInvTrace(const Seismogram& s, const TraceInfo& trace, std::string_vi
   std::string station = trace.Station;
   while (!station.empty() && station.back() == ' ') station.pop_back();
   t.Station = station;
-  t.Phase = s.IsSh() ? 2 : 1;
+  t.PhaseCode = s.IsSh() ? Phase::SH : Phase::P;
   t.Motion = trace.Motion;
   t.Instrument = trace.Instrument;
   t.Distance = s.Distance;

@@ -236,7 +236,7 @@ void PlotInvFile(Ui& ui, KrvIntState& state) {
     for (int slot = 1; slot <= page.Slots() && next < file.Traces.size(); ++slot) {
       if (EscPending(ui)) return;
       const InvTrace& t = file.Traces[next++];
-      const std::optional<Pdt> pdt = InvTracePdt(t.Phase, t.Instrument);
+      const std::optional<Pdt> pdt = InvTracePdt(t.PhaseCode, t.Instrument);
       PageTrace p;
       p.Label = t.Station + " " + FnTypeName(pdt ? Code(*pdt) : 0) + MotionLetter(t.Motion);
       p.Distance = t.Distance;

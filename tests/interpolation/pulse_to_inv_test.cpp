@@ -62,7 +62,7 @@ TEST(PulseToInv, PFromGdsnKeepsSizeSignAndTime) {
     ASSERT_NE(k, 0);
     const InvTrace inv = set.WrittenP(k, EditPhase::LpP);
     EXPECT_EQ(inv.Station, "tst1");
-    EXPECT_EQ(inv.Phase, 1);
+    EXPECT_EQ(inv.PhaseCode, Phase::P);
     EXPECT_EQ(inv.Instrument, 4);
     EXPECT_EQ(inv.Gain, 1);
     EXPECT_FLOAT_EQ(inv.SampleInterval, 1.0f);
@@ -103,7 +103,7 @@ TEST(PulseToInv, PFromWwssnKeepsSizeSignAndTime) {
     const int k = set.Find("tst1", "lpz", Network::Wwssn);
     ASSERT_NE(k, 0);
     const InvTrace inv = set.WrittenP(k, EditPhase::LpP);
-    EXPECT_EQ(inv.Phase, 1);
+    EXPECT_EQ(inv.PhaseCode, Phase::P);
     EXPECT_EQ(inv.Instrument, 1);
     EXPECT_EQ(inv.Gain, std::fabs(c.magnification));
     EXPECT_FLOAT_EQ(inv.SampleInterval, 0.5f);
@@ -166,7 +166,7 @@ TEST(PulseToInv, ShFromBackAzimuthsInAllFourQuadrants) {
           EXPECT_EQ(inv.Gain, 1);
           ExpectPulseAtPick(inv, 1e-5 * size, arrival);
         }
-        EXPECT_EQ(inv.Phase, 2);
+        EXPECT_EQ(inv.PhaseCode, Phase::SH);
         EXPECT_EQ(inv.Station, st.station);
       }
     }
