@@ -53,15 +53,9 @@ class KrvInt {
     ui_.PressAnyKeyAt(18, 3);
     for (;;) {
       switch (screen_) {
-        case Menu::Startup:
-          StartupMenu();
-          break;
-        case Menu::Parameters:
-          ParameterSetupMenu();
-          break;
-        case Menu::Seismograms:
-          SeismogramMenu();
-          break;
+        case Menu::Startup: StartupMenu(); break;
+        case Menu::Parameters: ParameterSetupMenu(); break;
+        case Menu::Seismograms: SeismogramMenu(); break;
       }
     }
   }

@@ -25,25 +25,18 @@ int Nearest(double v) { return RoundHalfEven(v); }
 
 EditPhase PhaseOfMenu(int menuPhase) {
   switch (menuPhase) {
-    case 2:
-      return EditPhase::LpSh;
-    case 3:
-      return EditPhase::SpP;
-    case 4:
-      return EditPhase::BbP;
-    default:
-      return EditPhase::LpP;
+    case 2: return EditPhase::LpSh;
+    case 3: return EditPhase::SpP;
+    case 4: return EditPhase::BbP;
+    default: return EditPhase::LpP;
   }
 }
 
 const char* ComponentOf(EditPhase phase) {
   switch (phase) {
-    case EditPhase::SpP:
-      return "spz";
-    case EditPhase::BbP:
-      return "bbz";
-    default:
-      return "lpz";
+    case EditPhase::SpP: return "spz";
+    case EditPhase::BbP: return "bbz";
+    default: return "lpz";
   }
 }
 
@@ -177,23 +170,15 @@ class Editor {
       case PickOutcome::BeyondEnd:
         Warn("Warning-- this point is beyond end; reset end time");
         break;
-      case PickOutcome::Picked:
-        redraw_ = true;
-        break;
+      case PickOutcome::Picked: redraw_ = true; break;
     }
   }
 
   void Cut() {
     switch (CutWindow(s_, Defaults())) {
-      case CutOutcome::IllegalLeft:
-        Warn("Warning -- illegal left cut");
-        break;
-      case CutOutcome::IllegalRight:
-        Warn("Warning -- illegal right cut");
-        break;
-      case CutOutcome::Cut:
-        redraw_ = true;
-        break;
+      case CutOutcome::IllegalLeft: Warn("Warning -- illegal left cut"); break;
+      case CutOutcome::IllegalRight: Warn("Warning -- illegal right cut"); break;
+      case CutOutcome::Cut: redraw_ = true; break;
     }
   }
 

@@ -30,8 +30,11 @@ void CornersOf(FilterKind kind, const PdtDefault& d, float highPassUsed, float l
 
 }  // namespace
 
+// A length or lead of 0 s would put the pick outside the window or leave no
+// window at all: the window keeps at least 2 samples and starts at the pick
+// at the latest.
 WindowLengths WindowLengthsOf(const PdtDefault& d, float dt) {
-  return {Nearest(d.Length / dt - 1), Nearest(d.Lead / dt - 1)};
+  return {std::max(Nearest(d.Length / dt - 1), 1), std::max(Nearest(d.Lead / dt - 1), 0)};
 }
 
 void SetCutWindow(Seismogram& s, const PdtDefault& d) {

@@ -264,7 +264,7 @@ std::string Renumbered(std::string message, std::size_t local, std::size_t offse
 template <class File, class Reader>
 void ReadEachTrace(std::span<const std::string> lines, std::string_view fileName, Reader read,
                    const std::function<void(std::string_view)>& fault,
-                   const std::function<void(RawTrace, int)>& take) {
+                   const std::function<void(const RawTrace&, int)>& take) {
   std::vector<std::string> work(lines.begin(), lines.end());
   if (!work.empty() && IsEventLine(work[0])) work[0].clear();  // taken apart
   std::size_t start = 0;
@@ -277,7 +277,7 @@ void ReadEachTrace(std::span<const std::string> lines, std::string_view fileName
       header = TraceStartLine(work, k == 0 ? start : header + 1, 1);
       RawTrace raw = RawOf(file.Traces[k]);
       raw.HeaderLine = static_cast<int>(header) + 1;
-      take(std::move(raw), static_cast<int>(passed + k + 1));
+      take(raw, static_cast<int>(passed + k + 1));
     }
     if (status) return;
     if (fault) {
@@ -336,7 +336,7 @@ TraceFileReading ReadTraceFile(std::span<const std::string> lines, std::string_v
   TraceFileReading reading;
   TraceConverter converter(context, fileName);
   bool ended = false;
-  const auto take = [&](RawTrace raw, int number) {
+  const auto take = [&](const RawTrace& raw, int number) {
     if (ended) return;
     if (context.Stop && context.Stop()) {
       reading.Stopped = ended = true;
@@ -349,14 +349,9 @@ TraceFileReading ReadTraceFile(std::span<const std::string> lines, std::string_v
     }
     InputTrace trace;
     switch (converter.Convert(raw, number, setNumber, trace)) {
-      case Outcome::Taken:
-        reading.Traces.push_back(std::move(trace));
-        break;
-      case Outcome::EndOfFile:
-        ended = true;
-        break;
-      case Outcome::PassedOver:
-        break;
+      case Outcome::Taken: reading.Traces.push_back(std::move(trace)); break;
+      case Outcome::EndOfFile: ended = true; break;
+      case Outcome::PassedOver: break;
     }
   };
   // A resumed reading gives no more traces once the file's reading ended.

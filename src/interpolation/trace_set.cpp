@@ -29,12 +29,9 @@ std::string NetworkName(Network n) { return n == Network::Wwssn ? "WWSSN" : "GDS
 
 std::string FlagText(TraceFlag f) {
   switch (f) {
-    case TraceFlag::Written:
-      return "w ";
-    case TraceFlag::Skipped:
-      return "s ";
-    default:
-      return "  ";
+    case TraceFlag::Written: return "w ";
+    case TraceFlag::Skipped: return "s ";
+    default: return "  ";
   }
 }
 

@@ -114,6 +114,27 @@ TEST(PulseToInv, PFromWwssnKeepsSizeSignAndTime) {
   }
 }
 
+// A sample interval that two decimals cannot hold keeps its third decimal
+// in the same six columns.
+TEST(PulseToInv, ShortPeriodIntervalOfThreeDecimals) {
+  InputSet set;
+  set.defaults(3).Dt = 0.025f;
+  PulseTrace p;
+  p.component = "spz";
+  p.centre = std::round(40 * Predicted(p.lat, p.lon, WavePhase::P)) / 40;
+  p.start = p.centre - 30.37;
+  p.length = 60;
+  DigTrace t = DigPulse(p, 25000);
+  t.Instrument = 3;
+  set.Read(DigFileLines({t}), TraceFileKind::Dig);
+  const InvTrace inv = set.WrittenP(set.Find("tst1", "spz", Network::Wwssn), EditPhase::SpP);
+  EXPECT_EQ(inv.SampleInterval, 0.025f);
+  EXPECT_EQ(inv.Instrument, 3);
+  std::string line;
+  ASSERT_TRUE(FormatInvStationLine(inv, "test", line).ok());
+  EXPECT_EQ(line.substr(62, 6), " 0.025");
+}
+
 // SH from the two horizontals: the transverse motion, positive to the right
 // of the direction of travel seen from above, is N sin(baz) - E cos(baz)
 // for the back-azimuth baz. Each quadrant of baz gives the pulse back.

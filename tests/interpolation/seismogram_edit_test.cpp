@@ -34,6 +34,14 @@ TEST(SetCutWindow, PickAndWindowAroundThePrediction) {
   EXPECT_EQ(s.Pick, 1);
   EXPECT_EQ(s.First, 1);
   EXPECT_EQ(s.Last, 120);
+  // A lead and a length of 0 s still keep the pick in a window of 2 samples.
+  PdtDefault none = d(1);
+  none.Lead = 0;
+  none.Length = 0;
+  s.Predicted = 600;
+  SetCutWindow(s, none);
+  EXPECT_EQ(s.First, 201);
+  EXPECT_EQ(s.Last, 202);
   // Near the end the window stops at the last sample.
   s.Predicted = 690;
   SetCutWindow(s, d(1));
