@@ -80,16 +80,11 @@ bool ValidDateLabel(std::string_view label) {
 
 std::string SortOrderName(SortOrder order) {
   switch (order) {
-    case SortOrder::ByNumber:
-      return "by number";
-    case SortOrder::ByName:
-      return "by name";
-    case SortOrder::ByAzimuth:
-      return "by azimuth";
-    case SortOrder::ByDelta:
-      return "by delta";
-    default:
-      return "unsorted";
+    case SortOrder::ByNumber: return "by number";
+    case SortOrder::ByName: return "by name";
+    case SortOrder::ByAzimuth: return "by azimuth";
+    case SortOrder::ByDelta: return "by delta";
+    default: return "unsorted";
   }
 }
 
