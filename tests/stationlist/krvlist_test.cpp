@@ -62,5 +62,17 @@ TEST(KrvList, AskedBeforeAReportReplacesAFile) {
   EXPECT_EQ(f.ReadFile("OUT.LST"), "earlier work\n");
 }
 
+// The table chosen with T gives the times of the report.
+TEST(KrvList, TravelTimeTableChosenForTheReport) {
+  ProgramFixture f;
+  f.WriteFile("events.dat", "9105231200  0 3500 14000 33\n");
+  EXPECT_EQ(f.Run(RunKrvList, " iEVENTS.DAT\roOUT.LST\rb"), 3);
+  const std::string jeffreysBullen = f.ReadFile("OUT.LST");
+  EXPECT_EQ(f.Run(RunKrvList, " t2iEVENTS.DAT\roOUT.LST\ryb"), 3);
+  const std::string iasp91 = f.ReadFile("OUT.LST");
+  ASSERT_EQ(iasp91.size(), jeffreysBullen.size());  // the same stations
+  EXPECT_NE(iasp91, jeffreysBullen);
+}
+
 }  // namespace
 }  // namespace krv
