@@ -114,6 +114,12 @@ struct Seismogram {
   int RespIntB = 0;
   float RespValue = 0;  // 1.0 when none
   int InstRecord = 0;
+  // The gain and the parser's value as the data file gave them. Responses
+  // are always computed from these, so that the gain of a record is
+  // normalised once per data read and Gain stays what the samples in the
+  // store are divided by.
+  float GainAsRead = 0;
+  float RespValueAsRead = 0;
 
   bool operator==(const Seismogram&) const = default;
 };

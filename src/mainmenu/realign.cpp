@@ -18,13 +18,6 @@ int RoundedSamples(double seconds, double dt) { return RoundHalfEven(seconds / d
 
 }  // namespace
 
-void ClampStationWindow(Seismogram& s) {
-  s.Po1 = std::min(std::max(s.Po1, 1), s.DataPoints);
-  s.Po2 = std::min(std::max(s.Po2, 1), s.DataPoints);
-  s.WindowLength =
-      std::min(std::max(std::min(s.WindowLength, s.DataPoints - s.Po2), 0), s.SynthPoints);
-}
-
 float WindowResidualVariance(const Seismogram& s, std::span<const float> observed,
                              std::span<const float> synthetic, bool amplitudeMatching) {
   const int off = s.Po2 - 1;

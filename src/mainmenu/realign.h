@@ -16,12 +16,9 @@
 #include "common/array1.h"
 #include "common/chain_common.h"
 #include "platform/status.h"
+#include "setup/station_tables.h"  // ClampStationWindow
 
 namespace krv {
-
-// Keeps the window inside the seismogram's samples: Po1 and Po2 within
-// 1..DataPoints, the window within the data after Po2 and the synthetic.
-void ClampStationWindow(Seismogram& s);
 
 // Mean squared residual over the window. Amplitude matching compares the
 // data times AmplitudeFactor with the synthetic; shape matching compares

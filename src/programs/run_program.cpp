@@ -8,6 +8,7 @@
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
 #include "platform/files.h"
+#include "setup/krvmain.h"
 #include "shared/ui.h"
 
 namespace krv {
@@ -18,6 +19,7 @@ using ChainStep = ChainProgram (*)(Console&, ChainCommon&);
 ChainStep StepOf(ChainProgram program) {
   switch (program) {
     case ChainProgram::Krv: return KrvStartUp;
+    case ChainProgram::KrvMain: return RunKrvMain;
     case ChainProgram::KrvMen1: return RunKrvMen1;
     default: return nullptr;
   }

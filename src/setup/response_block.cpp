@@ -10,6 +10,7 @@
 
 #include "common/helpers.h"
 #include "platform/numfmt.h"
+#include "shared/tokens.h"
 
 namespace krv {
 
@@ -99,27 +100,6 @@ std::string Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t");
   return std::string(s.substr(first, last - first + 1));
-}
-
-// The next item of a parameter line: a comment starts at an apostrophe;
-// blanks, tabs, "=" and a comma separate items, and a comma ends one.
-std::string TakeToken(std::string& line) {
-  if (auto quote = line.find('\''); quote != std::string::npos) line.erase(quote);
-  line = Trim(line);
-  if (!line.empty() && line[0] == '=') line = Trim(line.substr(1));
-  if (line.empty()) return {};
-  const auto end = line.find_first_of(", =\t");
-  std::string token = line.substr(0, end);
-  if (end == std::string::npos) {
-    line.clear();
-    return token;
-  }
-  std::string rest = line.substr(end);
-  const auto keep = rest.find_first_not_of(" \t");
-  rest = keep == std::string::npos ? std::string() : rest.substr(keep);
-  if (!rest.empty() && rest[0] == ',') rest.erase(0, 1);
-  line = std::move(rest);
-  return token;
 }
 
 enum class NumberKind { Number, NotFinite };
@@ -243,13 +223,13 @@ Status FollowReference(const ResponseBlock& xf, const TextCursor& text, ParseSta
 Status ReadItems(TextCursor& text, const BlockLayout& layout, std::string& line, ResponseBlock& b) {
   auto real = [&](std::vector<float>& into) -> Status {
     double v = 0;
-    const std::string token = TakeToken(line);
+    const std::string token = NextToken(line);
     if (TokenValue(token, v) == NumberKind::NotFinite)
       return Refuse(text, "Number " + token + " is not finite");
     into.push_back(static_cast<float>(v));
     return {};
   };
-  if (layout.text) b.Text = TakeToken(line);
+  if (layout.text) b.Text = NextToken(line);
   for (int k = 0; k < layout.longs; ++k) {
     std::vector<float> v;
     if (Status s = real(v); !s.ok()) return s;
@@ -352,7 +332,7 @@ Status ParseOne(TextCursor& text, std::string_view keyword, std::string line, Pa
     if (Status s = ParseMember(text, next, {}, state, out, ignored); !s.ok()) return s;
     std::string named;
     if (!text.ReadLine(named)) return Refuse(text, "MU chain without END");
-    next = TakeToken(named);
+    next = NextToken(named);
     if (ResponseTypeCode(next) != kRespEND) {
       ResponseBlock link;
       link.TypeCode = kRespMU;
@@ -388,8 +368,8 @@ bool ResponseTypeImplemented(int code) {
          code != kRespMU;
 }
 
-TextCursor::TextCursor(std::string name, std::vector<std::string> lines)
-    : name_(std::move(name)), lines_(std::move(lines)) {}
+TextCursor::TextCursor(std::string name, std::vector<std::string> lines, int firstLineNumber)
+    : name_(std::move(name)), lines_(std::move(lines)), firstLine_(firstLineNumber) {}
 
 bool TextCursor::AtEnd() const {
   if (inLine_ && rest_.find_first_not_of(" \t,") != std::string::npos) return false;
@@ -430,7 +410,7 @@ TextCursor::Read TextCursor::ReadNumber(double& value) {
   }
 }
 
-std::string TextCursor::Where() const { return name_ + ", line " + std::to_string(line_); }
+std::string TextCursor::Where() const { return name_ + ", line " + std::to_string(LineNumber()); }
 
 ParsedResponse ParseInstrumentResponse(TextCursor& text, std::string_view keyword, std::string line,
                                        float responseGain, const ResponseFileLoader& loader) {

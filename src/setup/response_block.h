@@ -73,9 +73,12 @@ struct ResponseBlock {
 // messages.
 class TextCursor {
  public:
-  TextCursor(std::string name, std::vector<std::string> lines);
+  // `firstLineNumber` is the number of lines[0] in its file, for messages
+  // about a part of a file.
+  TextCursor(std::string name, std::vector<std::string> lines, int firstLineNumber = 1);
   const std::string& Name() const { return name_; }
-  int LineNumber() const { return line_; }  // of the line last read, from 1
+  // Of the line last read, in the numbering of the file.
+  int LineNumber() const { return line_ + firstLine_ - 1; }
   bool AtEnd() const;
   // The rest of the current line when part of it was taken by numbers,
   // otherwise the next whole line. False at the end of the text.
@@ -92,7 +95,8 @@ class TextCursor {
   std::size_t next_ = 0;  // index of the next line not yet started
   std::string rest_;      // what is left of the line being read as numbers
   bool inLine_ = false;
-  int line_ = 0;
+  int line_ = 0;  // from 1 within lines_
+  int firstLine_ = 1;
 };
 
 // Gives the lines of a file that an XF block names, or says why it cannot.
