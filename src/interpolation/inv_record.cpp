@@ -6,8 +6,8 @@
 
 namespace krv {
 
-Status BuildInvTrace(const Seismogram& s, const TraceInfo& trace, std::string_view responseText,
-                     InvTrace& out) {
+Status BuildInvTrace(const EditedSeismogram& s, const TraceInfo& trace,
+                     std::string_view responseText, InvTrace& out) {
   InvTrace t;
   std::string station = trace.Station;
   while (!station.empty() && station.back() == ' ') station.pop_back();

@@ -18,8 +18,8 @@ namespace krv {
 // counts from it, and the predicted arrival is measured from it (0 when it
 // lies before). A gain that is not whole is made whole, the samples scaled to
 // match.
-Status BuildInvTrace(const Seismogram& s, const TraceInfo& trace, std::string_view responseText,
-                     InvTrace& out);
+Status BuildInvTrace(const EditedSeismogram& s, const TraceInfo& trace,
+                     std::string_view responseText, InvTrace& out);
 
 // The text appended to the .INV file for the seismogram: six samples a line.
 Status InvRecordText(const InvTrace& t, std::string& text);

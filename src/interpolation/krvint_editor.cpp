@@ -47,7 +47,7 @@ std::string Trimmed(std::string s) {
 
 class Editor {
  public:
-  Editor(Ui& ui, KrvIntState& state, Seismogram& s) : ui_(ui), state_(state), s_(s) {}
+  Editor(Ui& ui, KrvIntState& state, EditedSeismogram& s) : ui_(ui), state_(state), s_(s) {}
 
   // The editing loop, until the seismogram is written or skipped.
   void Run() {
@@ -277,7 +277,7 @@ class Editor {
 
   Ui& ui_;
   KrvIntState& state_;
-  Seismogram& s_;
+  EditedSeismogram& s_;
   EditPlotFrame frame_;
   bool redraw_ = true;
   bool done_ = false;
@@ -303,7 +303,7 @@ void Processing(Ui& ui, const std::string& station, Network net, const std::stri
 
 // The rotation screen: the two horizontals and their SH, shifted sample by
 // sample until the user accepts. False when the user asks to stop.
-bool RotateToShScreen(Ui& ui, const KrvIntState& state, ShComponents& c, Seismogram& s) {
+bool RotateToShScreen(Ui& ui, const KrvIntState& state, ShComponents& c, EditedSeismogram& s) {
   const std::string station = Trimmed(state.Traces(s.TraceIndex).Station);
   const double origin = OriginSeconds(state.Event);
   for (;;) {
@@ -343,7 +343,8 @@ bool RotateToShScreen(Ui& ui, const KrvIntState& state, ShComponents& c, Seismog
 }
 
 // Loads the SH seismogram; false when there is nothing to edit.
-bool LoadSh(Ui& ui, KrvIntState& state, const std::string& station, Network net, Seismogram& s) {
+bool LoadSh(Ui& ui, KrvIntState& state, const std::string& station, Network net,
+            EditedSeismogram& s) {
   ShComponents c;
   const int from = std::max(state.Counter, 1);
   for (const char* component : {"lpn", "lpe"}) {
@@ -380,7 +381,7 @@ bool LoadSh(Ui& ui, KrvIntState& state, const std::string& station, Network net,
 }
 
 bool LoadP(Ui& ui, KrvIntState& state, const std::string& station, EditPhase phase, Network net,
-           Seismogram& s) {
+           EditedSeismogram& s) {
   const std::string component = ComponentOf(phase);
   const int k =
       FindTrace(state.Traces, state.Order, std::max(state.Counter, 1), station, component, net);
@@ -408,7 +409,7 @@ void ProcessSeismogram(Ui& ui, KrvIntState& state, const std::string& station, i
   ui.SafeLocate(20, 1);
   const EditPhase phase = PhaseOfMenu(menuPhase);
   const std::string code = (station + "    ").substr(0, 4);
-  Seismogram s;
+  EditedSeismogram s;
   const bool loaded = phase == EditPhase::LpSh ? LoadSh(ui, state, code, net, s)
                                                : LoadP(ui, state, code, phase, net, s);
   if (!loaded) return;

@@ -169,7 +169,7 @@ int EditPlotFrame::AmplitudeToPixel(float a) const {
   return Nearest(Y0 - 0.8 * HalfHeight * a / (AMax > 0 ? AMax : 1));
 }
 
-EditPlotFrame PlotTraceWithHeader(Ui& ui, const EditPlotRequest& request, const Seismogram& s,
+EditPlotFrame PlotTraceWithHeader(Ui& ui, const EditPlotRequest& request, const EditedSeismogram& s,
                                   const Vector1<float>& x, double originSeconds) {
   const int data = ui.config.GraphColours[1], other = ui.config.GraphColours[2];
   EditPlotFrame f;

@@ -34,7 +34,7 @@ struct EditPlotRequest {
 
 // Draws the samples x (of the seismogram's times) with tics every 5 s, the
 // title, the predicted arrival and, when asked, the markers.
-EditPlotFrame PlotTraceWithHeader(Ui& ui, const EditPlotRequest& request, const Seismogram& s,
+EditPlotFrame PlotTraceWithHeader(Ui& ui, const EditPlotRequest& request, const EditedSeismogram& s,
                                   const Vector1<float>& x, double originSeconds);
 
 // STARTUP MENU option 2: pages of the seismograms of an .INV file.

@@ -37,7 +37,7 @@ WindowLengths WindowLengthsOf(const PdtDefault& d, float dt) {
   return {std::max(Nearest(d.Length / dt - 1), 1), std::max(Nearest(d.Lead / dt - 1), 0)};
 }
 
-void SetCutWindow(Seismogram& s, const PdtDefault& d) {
+void SetCutWindow(EditedSeismogram& s, const PdtDefault& d) {
   const WindowLengths w = WindowLengthsOf(d, s.Dt);
   s.KeepLength = true;
   const double p = (static_cast<double>(s.Predicted) - s.T0) / s.Dt;
@@ -47,16 +47,16 @@ void SetCutWindow(Seismogram& s, const PdtDefault& d) {
   s.Last = std::min(s.First + w.Length, s.N());
 }
 
-void MoveCursor(Seismogram& s, int by) { s.Cursor = std::clamp(s.Cursor + by, 1, s.N()); }
+void MoveCursor(EditedSeismogram& s, int by) { s.Cursor = std::clamp(s.Cursor + by, 1, s.N()); }
 
-PickOutcome PickPhase(Seismogram& s) {
+PickOutcome PickPhase(EditedSeismogram& s) {
   if (s.Cursor < s.First) return PickOutcome::BeforeStart;
   if (s.Cursor > s.Last) return PickOutcome::BeyondEnd;
   s.Pick = s.Cursor;
   return PickOutcome::Picked;
 }
 
-CutOutcome CutWindow(Seismogram& s, const PdtDefault& d) {
+CutOutcome CutWindow(EditedSeismogram& s, const PdtDefault& d) {
   if (!s.RightCutMode) {
     if (s.Cursor > s.Pick) return CutOutcome::IllegalLeft;
     s.First = s.Cursor;
@@ -69,11 +69,11 @@ CutOutcome CutWindow(Seismogram& s, const PdtDefault& d) {
   return CutOutcome::Cut;
 }
 
-void ShiftTraceLevel(Seismogram& s, float amount) {
+void ShiftTraceLevel(EditedSeismogram& s, float amount) {
   for (float& v : s.X) v += amount;
 }
 
-void DetrendSeismogram(Seismogram& s) { RemoveTrend(s.Dt, s.X.Span(1, s.N())); }
+void DetrendSeismogram(EditedSeismogram& s) { RemoveTrend(s.Dt, s.X.Span(1, s.N())); }
 
 int FilterLength(int n) { return FftLength(n - 1); }
 
@@ -84,7 +84,7 @@ int DecimationFactor(float lowPassCorner, float dt) {
   return Nearest(target / dt);
 }
 
-FilteredTrace FilterTrace(const Seismogram& s, FilterKind kind, const PdtDefault& d,
+FilteredTrace FilterTrace(const EditedSeismogram& s, FilterKind kind, const PdtDefault& d,
                           const std::function<bool()>& stop) {
   FilteredTrace f;
   if (s.HighPassUsed != 0 && s.LowPassUsed != 0) {
@@ -119,7 +119,7 @@ FilteredTrace FilterTrace(const Seismogram& s, FilterKind kind, const PdtDefault
   return f;
 }
 
-void AcceptFilter(Seismogram& s, const FilteredTrace& f, const PdtDefault& d) {
+void AcceptFilter(EditedSeismogram& s, const FilteredTrace& f, const PdtDefault& d) {
   s.X = f.X;
   s.Dt = f.Dt;
   if (s.HighPassUsed == 0) s.HighPassUsed = f.HighPass;

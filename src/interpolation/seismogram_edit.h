@@ -27,7 +27,7 @@ namespace krv {
 // The phase codes of a seismogram being edited.
 enum class EditPhase { LpP = 1, LpSh = 2, SpP = 4, BbP = 5 };
 
-struct Seismogram {
+struct EditedSeismogram {
   EditPhase Phase = EditPhase::LpP;
   int PdtCode = 0;      // of the trace written
   int TraceIndex = 0;   // the trace written; for SH the larger index of the two horizontals
@@ -62,22 +62,22 @@ WindowLengths WindowLengthsOf(const PdtDefault& d, float dt);
 
 // The pick at the sample nearest the predicted arrival (sample 1 when that
 // lies outside the trace), the window from M samples before it, L + 1 long.
-void SetCutWindow(Seismogram& s, const PdtDefault& d);
+void SetCutWindow(EditedSeismogram& s, const PdtDefault& d);
 
 // The cursor by `by` samples, held within 1..N.
-void MoveCursor(Seismogram& s, int by);
+void MoveCursor(EditedSeismogram& s, int by);
 
 enum class PickOutcome { Picked, BeforeStart, BeyondEnd };
 // The pick moves to the cursor when the cursor lies inside the window.
-PickOutcome PickPhase(Seismogram& s);
+PickOutcome PickPhase(EditedSeismogram& s);
 
 enum class CutOutcome { Cut, IllegalLeft, IllegalRight };
 // In left-cut mode the window starts at the cursor (not after the pick); in
 // right-cut mode it ends there (not before the pick or the start).
-CutOutcome CutWindow(Seismogram& s, const PdtDefault& d);
+CutOutcome CutWindow(EditedSeismogram& s, const PdtDefault& d);
 
-void ShiftTraceLevel(Seismogram& s, float amount);
-void DetrendSeismogram(Seismogram& s);
+void ShiftTraceLevel(EditedSeismogram& s, float amount);
+void DetrendSeismogram(EditedSeismogram& s);
 
 enum class FilterKind { HighPass, LowPass, BandPass };
 
@@ -100,12 +100,12 @@ int DecimationFactor(float lowPassCorner, float dt);
 
 // Filters the seismogram's samples with the corners of the phase-data type
 // that are not yet used, then decimates after a low-pass. N >= 2.
-FilteredTrace FilterTrace(const Seismogram& s, FilterKind kind, const PdtDefault& d,
+FilteredTrace FilterTrace(const EditedSeismogram& s, FilterKind kind, const PdtDefault& d,
                           const std::function<bool()>& stop = {});
 
 // Takes the filtered samples; after a low-pass the pick and window are set
 // again at the new interval.
-void AcceptFilter(Seismogram& s, const FilteredTrace& f, const PdtDefault& d);
+void AcceptFilter(EditedSeismogram& s, const FilteredTrace& f, const PdtDefault& d);
 
 // SH(j) = sin(baz) N(j) - cos(baz) E(j), baz the back-azimuth in degrees:
 // the transverse motion, positive to the right of the direction in which the

@@ -8,7 +8,7 @@
 namespace krv {
 namespace {
 
-void TakeAttributes(const TraceInfo& t, Seismogram& s) {
+void TakeAttributes(const TraceInfo& t, EditedSeismogram& s) {
   s.PdtCode = t.PdtCode;
   s.Predicted = t.Predicted;
   s.Distance = t.Distance;
@@ -17,7 +17,7 @@ void TakeAttributes(const TraceInfo& t, Seismogram& s) {
 }
 
 // The selection starts afresh: no filter, cursor 1, left cuts, length kept.
-void StartSelection(Seismogram& s) { s = Seismogram{}; }
+void StartSelection(EditedSeismogram& s) { s = EditedSeismogram{}; }
 
 Status TooShort(const TraceInfo& t, int n) {
   return Status::Fail("Station " + t.Station + " " + t.Component + " gives " + std::to_string(n) +
@@ -34,7 +34,7 @@ void SetEditInterval(TraceInfo& trace, const PdtDefaults& defaults) {
 }
 
 Status LoadPSeismogram(const TraceStore& store, Vector1<TraceInfo>& traces, int k, EditPhase phase,
-                       const PdtDefaults& defaults, Seismogram& s) {
+                       const PdtDefaults& defaults, EditedSeismogram& s) {
   TraceInfo& t = traces(k);
   StartSelection(s);
   s.Phase = phase;
@@ -54,7 +54,7 @@ Status LoadPSeismogram(const TraceStore& store, Vector1<TraceInfo>& traces, int 
 }
 
 Status LoadShComponents(const TraceStore& store, Vector1<TraceInfo>& traces,
-                        const PdtDefaults& defaults, ShComponents& c, Seismogram& s,
+                        const PdtDefaults& defaults, ShComponents& c, EditedSeismogram& s,
                         bool& noOverlap) {
   noOverlap = false;
   StartSelection(s);

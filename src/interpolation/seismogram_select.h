@@ -21,7 +21,7 @@ void SetEditInterval(TraceInfo& trace, const PdtDefaults& defaults);
 // Loads trace k as a P seismogram of the phase (LpP, SpP, BbP). A trace that
 // gives fewer than 2 samples is refused as too short to edit.
 Status LoadPSeismogram(const TraceStore& store, Vector1<TraceInfo>& traces, int k, EditPhase phase,
-                       const PdtDefaults& defaults, Seismogram& s);
+                       const PdtDefaults& defaults, EditedSeismogram& s);
 
 struct ShComponents {
   int North = 0;  // trace indices, 0 when not found
@@ -34,7 +34,7 @@ struct ShComponents {
 // Refused when the two do not overlap, are sampled at different intervals,
 // or give fewer than 2 samples; `noOverlap` tells the first case apart.
 Status LoadShComponents(const TraceStore& store, Vector1<TraceInfo>& traces,
-                        const PdtDefaults& defaults, ShComponents& c, Seismogram& s,
+                        const PdtDefaults& defaults, ShComponents& c, EditedSeismogram& s,
                         bool& noOverlap);
 
 }  // namespace krv

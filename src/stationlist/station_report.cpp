@@ -22,7 +22,7 @@ std::string Fixed(double value, int width, int decimals) {
 
 std::string Integer(double value, int width) { return Fixed(value, width, -1); }
 
-std::string Clock(const ClockTime& t) {
+std::string Clock(const ReportClock& t) {
   return Integer(t.Hour, 2) + ":" + Integer(t.Minute, 2) + ":" + Fixed(t.Second, 4, 1);
 }
 
@@ -31,8 +31,8 @@ std::string PadTo(std::string s, std::size_t column) {
   return s;
 }
 
-ClockTime ToClock(double t) {
-  ClockTime c;
+ReportClock ToClock(double t) {
+  ReportClock c;
   c.Hour = static_cast<int>(std::floor(t / 3600));
   c.Minute = static_cast<int>(std::floor((t - 3600.0 * c.Hour) / 60));
   c.Second = static_cast<float>(t - 3600.0 * c.Hour - 60.0 * c.Minute);

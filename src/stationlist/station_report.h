@@ -54,7 +54,7 @@ std::array<bool, 10> NetworksFromText(std::string_view text);
 // Orders by azimuth and by distance take the keys from the event.
 void SortStations(StationList& list, SortOrder order, const ListEvent* event = nullptr);
 
-struct ClockTime {
+struct ReportClock {
   int Hour = 0, Minute = 0;
   float Second = 0;
 };
@@ -64,7 +64,7 @@ struct StationRow {
   int Number = 0;
   float Distance = 0, Azimuth = 0, BackAzimuth = 0;
   float TakeOff = kNoTakeOff;
-  ClockTime P, S;  // 0:0:0.0 when the table gives no time
+  ReportClock P, S;  // 0:0:0.0 when the table gives no time
 };
 
 struct ListSettings {

@@ -9,8 +9,8 @@
 namespace krv {
 namespace {
 
-Seismogram Trace(int n, float dt, float t0 = 0) {
-  Seismogram s;
+EditedSeismogram Trace(int n, float dt, float t0 = 0) {
+  EditedSeismogram s;
   s.X = Vector1<float>(n);
   s.Dt = dt;
   s.T0 = t0;
@@ -20,7 +20,7 @@ Seismogram Trace(int n, float dt, float t0 = 0) {
 
 TEST(SetCutWindow, PickAndWindowAroundThePrediction) {
   const PdtDefaults d = InitialPdtDefaults();
-  Seismogram s = Trace(400, 0.5f, 500);
+  EditedSeismogram s = Trace(400, 0.5f, 500);
   s.Predicted = 600;  // 100 s after T0
   SetCutWindow(s, d(1));
   EXPECT_EQ(WindowLengthsOf(d(1), 0.5f).Length, 119);
@@ -51,7 +51,7 @@ TEST(SetCutWindow, PickAndWindowAroundThePrediction) {
 
 TEST(CutAndPick, RefusedOnTheWrongSideAndKeepingTheLength) {
   const PdtDefaults d = InitialPdtDefaults();
-  Seismogram s = Trace(400, 0.5f, 500);
+  EditedSeismogram s = Trace(400, 0.5f, 500);
   s.Predicted = 600;
   SetCutWindow(s, d(1));  // pick 201, window 182..301
   s.Cursor = 210;
@@ -134,7 +134,7 @@ TEST(FilterTrace, SineInThePassBandKeepsItsAmplitude) {
     for (const FilterKind kind :
          {FilterKind::HighPass, FilterKind::LowPass, FilterKind::BandPass}) {
       SCOPED_TRACE(::testing::Message() << "PDT " << c.pdt << " filter " << static_cast<int>(kind));
-      Seismogram s = Trace(c.n, pd.Dt);
+      EditedSeismogram s = Trace(c.n, pd.Dt);
       for (int j = 1; j <= c.n; ++j) {
         s.X(j) = static_cast<float>(250 * std::sin(2 * kPi * (j - 1) * pd.Dt / c.period + 0.3));
       }
@@ -155,7 +155,7 @@ TEST(FilterTrace, SineInThePassBandKeepsItsAmplitude) {
 
 TEST(FilterTrace, EachFilterOnceAndAcceptingResetsThePick) {
   const PdtDefaults d = InitialPdtDefaults();
-  Seismogram s = Trace(1000, 0.5f, 100);
+  EditedSeismogram s = Trace(1000, 0.5f, 100);
   s.Predicted = 300;
   for (int j = 1; j <= s.N(); ++j) s.X(j) = static_cast<float>(std::sin(j * 0.1));
   SetCutWindow(s, d(1));
@@ -179,7 +179,7 @@ TEST(FilterTrace, EachFilterOnceAndAcceptingResetsThePick) {
 
 TEST(FilterTrace, AStopLeavesNothingDone) {
   const PdtDefaults d = InitialPdtDefaults();
-  Seismogram s = Trace(100, 1);
+  EditedSeismogram s = Trace(100, 1);
   const FilteredTrace f = FilterTrace(s, FilterKind::BandPass, d(4), [] { return true; });
   EXPECT_TRUE(f.Stopped);
   EXPECT_EQ(f.X.size(), 0);
@@ -201,7 +201,7 @@ TEST(RotateToSh, ShiftsAddUpAndTheLastSampleRepeats) {
 }
 
 TEST(ShiftTraceLevel, AddsToEverySample) {
-  Seismogram s = Trace(3, 1);
+  EditedSeismogram s = Trace(3, 1);
   s.X(2) = 5;
   ShiftTraceLevel(s, -2);
   EXPECT_EQ(s.X(1), -2);

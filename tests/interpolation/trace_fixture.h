@@ -208,7 +208,7 @@ class InputSet {
 
   // The .INV record of the seismogram, written and read back by the data
   // file's reader, with its default window and pick.
-  InvTrace Written(Seismogram& s) {
+  InvTrace Written(EditedSeismogram& s) {
     SetCutWindow(s, defaults(s.PdtCode));
     std::vector<ResponseBlock> blocks;
     EXPECT_TRUE(store.Response(traces(s.TraceIndex), blocks).ok());
@@ -228,7 +228,7 @@ class InputSet {
   }
 
   InvTrace WrittenP(int k, EditPhase phase) {
-    Seismogram s;
+    EditedSeismogram s;
     const Status loaded = LoadPSeismogram(store, traces, k, phase, defaults, s);
     EXPECT_TRUE(loaded.ok()) << loaded.message();
     return Written(s);
@@ -238,7 +238,7 @@ class InputSet {
     ShComponents c;
     c.North = north;
     c.East = east;
-    Seismogram s;
+    EditedSeismogram s;
     bool noOverlap = false;
     const Status loaded = LoadShComponents(store, traces, defaults, c, s, noOverlap);
     EXPECT_TRUE(loaded.ok()) << loaded.message();
