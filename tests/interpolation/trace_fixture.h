@@ -206,35 +206,42 @@ class InputSet {
     return FindTrace(traces, order, 1, station, component, net);
   }
 
-  // The .INV record of the seismogram, written and read back by the data
-  // file's reader, with its default window and pick.
-  InvTrace Written(EditedSeismogram& s) {
+  // The .INV record of the seismogram as it is appended to the file, with
+  // its default window and pick.
+  std::string RecordText(EditedSeismogram& s) {
     SetCutWindow(s, defaults(s.PdtCode));
     std::vector<ResponseBlock> blocks;
     EXPECT_TRUE(store.Response(traces(s.TraceIndex), blocks).ok());
     InvTrace inv;
     const Status built = BuildInvTrace(s, traces(s.TraceIndex), WriteResponseText(blocks), inv);
     EXPECT_TRUE(built.ok()) << built.message();
-    std::string line;
-    EXPECT_TRUE(FormatEventLine(TestEvent(), line).ok());
-    std::string text = line + "\n";
+    std::string text;
     const Status written = InvRecordText(inv, text);
     EXPECT_TRUE(written.ok()) << written.message();
+    return text;
+  }
+
+  // The record written after the event line and read back by the data
+  // file's reader.
+  InvTrace Written(EditedSeismogram& s) {
+    std::string line;
+    EXPECT_TRUE(FormatEventLine(TestEvent(), line).ok());
     InvFile file;
-    const Status read = ReadInvFile(files::SplitLines(text), "test.inv", file);
+    const Status read =
+        ReadInvFile(files::SplitLines(line + "\n" + RecordText(s)), "test.inv", file);
     EXPECT_TRUE(read.ok()) << read.message();
     EXPECT_EQ(file.Traces.size(), 1u);
     return file.Traces.empty() ? InvTrace{} : file.Traces.front();
   }
 
-  InvTrace WrittenP(int k, EditPhase phase) {
+  EditedSeismogram LoadedP(int k, EditPhase phase) {
     EditedSeismogram s;
     const Status loaded = LoadPSeismogram(store, traces, k, phase, defaults, s);
     EXPECT_TRUE(loaded.ok()) << loaded.message();
-    return Written(s);
+    return s;
   }
 
-  InvTrace WrittenSh(int north, int east) {
+  EditedSeismogram LoadedSh(int north, int east) {
     ShComponents c;
     c.North = north;
     c.East = east;
@@ -244,6 +251,15 @@ class InputSet {
     EXPECT_TRUE(loaded.ok()) << loaded.message();
     s.X = RotateToSh(c.NorthSamples.Span(1, c.NorthSamples.size()),
                      c.EastSamples.Span(1, c.EastSamples.size()), s.BackAzimuth);
+    return s;
+  }
+
+  InvTrace WrittenP(int k, EditPhase phase) {
+    EditedSeismogram s = LoadedP(k, phase);
+    return Written(s);
+  }
+  InvTrace WrittenSh(int north, int east) {
+    EditedSeismogram s = LoadedSh(north, east);
     return Written(s);
   }
 
