@@ -42,9 +42,10 @@ struct InputFileKind {
   const char* network;
   const char* extension;
   TraceFileKind kind;
+  bool upperDefault;  // the default name is shown in capitals
 };
-constexpr InputFileKind kDig{"WWSSN", "DIG", TraceFileKind::Dig};
-constexpr InputFileKind kDsn{"GDSN", "DSN", TraceFileKind::Dsn};
+constexpr InputFileKind kDig{"WWSSN", "DIG", TraceFileKind::Dig, true};
+constexpr InputFileKind kDsn{"GDSN", "DSN", TraceFileKind::Dsn, false};
 
 // The input file of a kind, or nothing when the user has none. A name that
 // is not found asks the question again.
@@ -54,8 +55,8 @@ std::optional<std::string> ChooseFile(Ui& ui, const InputFileKind& k, const std:
         ui, 0, 1,
         std::string("Do you have a ") + k.network + " (." + k.extension + ") input file (y/n) ");
     if (!FnIsYes(has)) return std::nullopt;
-    Say(ui, std::string(" Default ") + k.network + " input file is " + Upper(prefix) + "." +
-                k.extension);
+    Say(ui, std::string(" Default ") + k.network + " input file is " +
+                (k.upperDefault ? Upper(prefix) : prefix) + "." + k.extension);
     std::string name = AskLine(
         ui, 0, 1,
         std::string(" Enter file name prefix (.") + k.extension + " assumed) (CR for default) ");
