@@ -31,8 +31,7 @@ Status ReadNumberRun(LineCursor& cursor, std::string_view context, std::string_v
   for (std::size_t k = 0; k < n; ++k) {
     std::string_view item;
     switch (cursor.NextItem(item)) {
-      case LineCursor::Item::kFound:
-        break;
+      case LineCursor::Item::kFound: break;
       case LineCursor::Item::kEnd:
         return FaultAt(cursor.Where(), head + "the file ends after " + std::to_string(k) + " of " +
                                            std::to_string(n) + " " + std::string(what) + "s");
