@@ -288,7 +288,7 @@ class KrvInt {
     line = TrimString(line);
     if (line.empty()) return;
     if (line.size() == 6) {
-      Specification(line);
+      TypedSeismogram(line);
       return;
     }
     static constexpr Key kKeys[] = {
@@ -304,7 +304,7 @@ class KrvInt {
   }
 
   // "abcd42": station abcd, phase 4 (BB P), network 2 (GDSN).
-  void Specification(const std::string& line) {
+  void TypedSeismogram(const std::string& line) {
     std::string station = line.substr(0, 4);
     for (char& c : station) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const int phase = RoundHalfEven(FnValAt(line, 5, 1));
