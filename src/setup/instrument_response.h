@@ -25,7 +25,7 @@
 #include "common/array1.h"
 #include "platform/status.h"
 #include "setup/response_block.h"
-#include "setup/spectrum.h"
+#include "setup/fourier.h"
 
 namespace krv {
 
