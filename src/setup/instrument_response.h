@@ -24,8 +24,8 @@
 
 #include "common/array1.h"
 #include "platform/status.h"
-#include "setup/response_block.h"
 #include "setup/fourier.h"
+#include "setup/response_block.h"
 
 namespace krv {
 
