@@ -147,7 +147,7 @@ bool IsInputFileInUse(std::string_view name, const DataSet& data) {
 }
 
 ResponseTextSource StoredResponseTexts(std::string storeName) {
-  return [storeName](const Seismogram& s, ResponseText& text) -> Status {
+  return [storeName = std::move(storeName)](const Seismogram& s, ResponseText& text) -> Status {
     text = {};
     if (s.InstRecord <= 0) return Status::Ok();  // a block of no type: nothing follows the line
     files::RecordFile store;
