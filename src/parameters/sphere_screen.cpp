@@ -16,12 +16,9 @@ constexpr char kLineChar = '\xC4';  // a horizontal line
 
 const char* WaveName(SphereWave wave) {
   switch (wave) {
-    case SphereWave::P:
-      return "P";
-    case SphereWave::SH:
-      return "SH";
-    case SphereWave::SV:
-      return "SV";
+    case SphereWave::P: return "P";
+    case SphereWave::SH: return "SH";
+    case SphereWave::SV: return "SV";
   }
   return "";
 }

@@ -5,9 +5,9 @@
 
 #include "common/helpers.h"
 #include "mainmenu/main_menu_text.h"
-#include "setup/station_tables.h"
 #include "platform/frontend.h"
 #include "platform/numfmt.h"
+#include "setup/station_tables.h"
 
 namespace krv {
 
@@ -76,53 +76,33 @@ void LimitStationCursor(StationCursor& cursor, int count) {
 void SetStationField(Seismogram& s, int column, double typed) {
   if (!std::isfinite(typed)) return;
   switch (column) {
-    case 1:
-      s.InUse = typed != 0;
-      break;
+    case 1: s.InUse = typed != 0; break;
     case 2:
       if (std::fabs(typed) == 1) s.Polarity = RoundHalfEven(typed);
       break;
-    case 3:
-      s.Po1 = RoundHalfEven(typed);
-      break;
-    case 4:
-      s.Po2 = RoundHalfEven(typed);
-      break;
+    case 3: s.Po1 = RoundHalfEven(typed); break;
+    case 4: s.Po2 = RoundHalfEven(typed); break;
     case 5:
       if (s.SampleInterval > 0) s.WindowLength = RoundHalfEven(typed / s.SampleInterval);
       break;
-    case 6:
-      s.SeismogramWeight = std::max(0.0f, static_cast<float>(typed));
-      break;
-    default:
-      return;
+    case 6: s.SeismogramWeight = std::max(0.0f, static_cast<float>(typed)); break;
+    default: return;
   }
   if (column >= 3 && column <= 5) ClampStationWindow(s);
 }
 
 void StepStationField(Seismogram& s, int column, int direction) {
   switch (column) {
-    case 1:
-      s.InUse = !s.InUse;
-      break;
-    case 2:
-      s.Polarity = direction > 0 ? 1 : -1;
-      break;
-    case 3:
-      s.Po1 += direction;
-      break;
-    case 4:
-      s.Po2 += direction;
-      break;
-    case 5:
-      s.WindowLength += direction;
-      break;
+    case 1: s.InUse = !s.InUse; break;
+    case 2: s.Polarity = direction > 0 ? 1 : -1; break;
+    case 3: s.Po1 += direction; break;
+    case 4: s.Po2 += direction; break;
+    case 5: s.WindowLength += direction; break;
     case 6:
       s.SeismogramWeight =
           std::max(0.0f, s.SeismogramWeight + 0.1f * static_cast<float>(direction));
       break;
-    default:
-      return;
+    default: return;
   }
   if (column >= 3 && column <= 5) ClampStationWindow(s);
 }

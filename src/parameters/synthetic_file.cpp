@@ -23,6 +23,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::string Lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
 std::string Context(int i, const Seismogram& s) {
   return "seismogram " + std::to_string(i) + " (" + s.StationName + ")";
 }
@@ -139,7 +144,10 @@ bool IsInputFileInUse(std::string_view name, const DataSet& data) {
         fs::equivalent(target.path, host.path, error)) {
       return true;
     }
-    if (fs::weakly_canonical(target.path, error) == fs::weakly_canonical(host.path, error)) {
+    // Names are matched without regard to case, so two spellings of a file
+    // not yet written are one file too.
+    if (Lower(fs::weakly_canonical(target.path, error).string()) ==
+        Lower(fs::weakly_canonical(host.path, error).string())) {
       return true;
     }
   }

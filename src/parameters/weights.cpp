@@ -57,22 +57,17 @@ void ApplyWeightOption(WeightOption option, Array1<Seismogram, kMaxSeismograms>&
     if (option == WeightOption::Restore) w = s.SavedWeight;
     if (!(w > 0)) continue;
     switch (option) {
-      case WeightOption::ResetNonZero:
-        w = 1.0f;
-        break;
+      case WeightOption::ResetNonZero: w = 1.0f; break;
       case WeightOption::TypeFactor: {
         const int type = Code(s.StationTypeCode);
         if (type >= 1 && type <= kMaxPdt) w *= typeFactors(type);
         break;
       }
-      case WeightOption::Normalise:
-        w = static_cast<float>(w * mean);
-        break;
+      case WeightOption::Normalise: w = static_cast<float>(w * mean); break;
       case WeightOption::AzimuthDensity:
         if (density(i) > 0) w = static_cast<float>(w / std::sqrt(density(i)));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -51,10 +51,8 @@ double Radiation(SphereWave w, const Mat& m, double i, double phi) {
   const double si = std::sin(i), ci = std::cos(i), sf = std::sin(phi), cf = std::cos(phi);
   const Vec g = {si * cf, si * sf, ci};
   switch (w) {
-    case SphereWave::P:
-      return Dot(g, Times(m, g));
-    case SphereWave::SH:
-      return Dot(Vec{-sf, cf, 0}, Times(m, g));
+    case SphereWave::P: return Dot(g, Times(m, g));
+    case SphereWave::SH: return Dot(Vec{-sf, cf, 0}, Times(m, g));
     case SphereWave::SV:
       return Dot(Vec{ci * cf, ci * sf, si}, Times(m, Vec{si * cf, si * sf, -ci}));
   }
