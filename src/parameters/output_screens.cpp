@@ -25,7 +25,7 @@ std::string Lower(std::string s) {
 std::string AskName(Ui& ui, int row, std::string_view prompt) {
   const Pos at = ui.PrintPromptAt(row, 1, prompt);
   ui.SafeLocate(at.row + 1, 1);
-  const std::string typed = TrimString(ui.console.ReadLine(78));
+  std::string typed = TrimString(ui.console.ReadLine(78));
   ui.SafeLocate(ui.console.screen().CursorRow() + 1, 1);
   return typed;
 }

@@ -154,7 +154,7 @@ bool IsInputFileInUse(std::string_view name, const DataSet& data) {
   return false;
 }
 
-ResponseTextSource StoredResponseTexts(std::string storeName) {
+ResponseTextSource StoredResponseTexts(const std::string& storeName) {
   return [storeName](const Seismogram& s, ResponseText& text) -> Status {
     text = {};
     if (s.InstRecord <= 0) return Status::Ok();  // a block of no type: nothing follows the line

@@ -41,7 +41,7 @@ using ResponseTextSource = std::function<Status(const Seismogram& s, ResponseTex
 
 // The blocks as the set-up program stored them in its store of parsed
 // response blocks, from each seismogram's InstRecord (0: none).
-ResponseTextSource StoredResponseTexts(std::string storeName);
+ResponseTextSource StoredResponseTexts(const std::string& storeName);
 
 // Whether the name, however typed (case, extension, "./", a path of its
 // own), leads to the data file or the parameter file of the prefix in use,
