@@ -1,6 +1,9 @@
 #include "mainmenu/prm_writer.h"
 
 #include "common/helpers.h"
+#include "formats/prm_file.h"
+#include "platform/files.h"
+#include "setup/parameter_reader.h"
 #include "shared/tokens.h"
 
 namespace krv {
@@ -22,8 +25,12 @@ void WriteParameterFile(Ui& ui, ChainCommon& common, std::string& prmPrefix) {
   }
 }
 
-Status SaveParameterFile(const ChainCommon& /*common*/, std::string_view fileName) {
-  return Status::Fail("No .PRM writer in this build: " + std::string(fileName) + " not written");
+Status SaveParameterFile(const ChainCommon& common, std::string_view fileName) {
+  std::string text;
+  if (Status formed = WritePrmFile(ParameterFileOf(common), text); !formed) {
+    return Status::Fail(std::string(fileName) + " not written: " + formed.message());
+  }
+  return files::ReplaceFile(fileName, text);
 }
 
 }  // namespace krv

@@ -344,7 +344,7 @@ Status ReadLines(std::string_view name, std::vector<std::string>& lines) {
   return status;
 }
 
-Status ReplaceFile(std::string_view name, std::string_view contents) {
+Status ReplaceFile(std::string_view name, std::string_view contents, bool synced) {
   HostName host;
   if (Status refused = WritableTarget(name, host); !refused) return refused;
   if (host.device == Device::kNul) return Status::Ok();
@@ -372,7 +372,7 @@ Status ReplaceFile(std::string_view name, std::string_view contents) {
 
   int err = WriteAll(fd, contents);
   if (err == 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0 && synced && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
@@ -380,6 +380,7 @@ Status ReplaceFile(std::string_view name, std::string_view contents) {
     return Refuse("Cannot write", name, ErrnoReason(err, false));
   }
   // The rename itself survives a power cut only once the directory is synced.
+  if (!synced) return Status::Ok();
   if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       dir >= 0) {
     ::fsync(dir);
@@ -388,7 +389,7 @@ Status ReplaceFile(std::string_view name, std::string_view contents) {
   return Status::Ok();
 }
 
-Status AppendFile(std::string_view name, std::string_view contents) {
+Status AppendFile(std::string_view name, std::string_view contents, bool synced) {
   HostName host;
   if (Status refused = WritableTarget(name, host); !refused) return refused;
   if (host.device == Device::kNul) return Status::Ok();
@@ -399,7 +400,7 @@ Status AppendFile(std::string_view name, std::string_view contents) {
   if (fd < 0) return Refuse("Cannot write", name, ErrnoReason(errno, false));
   const off_t start = ::lseek(fd, 0, SEEK_END);
   int err = start < 0 ? errno : WriteAll(fd, contents);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0 && synced && ::fsync(fd) != 0) err = errno;
   if (err != 0 && start >= 0) {
     // Take back what went in, so that the file is as it was.
     if (::ftruncate(fd, start) == 0) ::fsync(fd);

@@ -69,8 +69,11 @@ Status ReadLines(std::string_view name, std::vector<std::string>& lines);
 
 // Messages name the file as the caller spelled it and the reason:
 // "Cannot write C:\DATA\PKD.INV: no such directory". Writing to "nul" succeeds.
-Status ReplaceFile(std::string_view name, std::string_view contents);
-Status AppendFile(std::string_view name, std::string_view contents);
+// `synced` false is for scratch files that a program makes again when they
+// are lost (the temporary files of the chain, debug output): still whole or
+// nothing, but not forced to the disk before the call returns.
+Status ReplaceFile(std::string_view name, std::string_view contents, bool synced = true);
+Status AppendFile(std::string_view name, std::string_view contents, bool synced = true);
 Status RemoveFile(std::string_view name);
 Status CopyFile(std::string_view from, std::string_view to);
 // Bytes from a position; fewer at the end of the file.

@@ -110,7 +110,10 @@ Status DataReader::MatchStation(int i, const InvTrace& t, int instrument, int st
 Status DataReader::Trace(int i, const InvTrace& t, int stationLine) {
   TextCursor text(std::string(file_), t.ResponseLines, stationLine + 1);
   ParsedResponse parsed = ParseInstrumentResponse(text, t.Keyword, {}, 1.0f, hooks_.Loader);
-  if (!parsed.Outcome) return parsed.Outcome;
+  if (!parsed.Outcome) {
+    return Status::Fail(std::string(file_) + " line " + std::to_string(stationLine) +
+                        ", response block of " + t.Station + ": " + parsed.Outcome.message());
+  }
   const int word = FnPackCode(parsed.TypeCode, t.Motion);
   const PdtCheck check = CheckPdtDesignation(t.Instrument, word);
   if (Status s = MatchStation(i, t, check.InstrumentCode, stationLine); !s) return s;
@@ -202,11 +205,13 @@ void DataReader::DefineStation(const InvTrace& t, Seismogram& s) {
 void DataReader::TakeSamples(const InvTrace& t, const ResponseBlock* block, Seismogram& s,
                              std::vector<float>& observed) {
   if (s.NoData) return;
-  const InstrumentResponse r = ComputeInstrumentResponse(RequestOf(s), block);
-  if (r.Outcome && std::fabs(r.Gain - s.Gain) / std::fabs(r.Gain) > 0.01) {
-    result_.Notes.push_back("Normalizing gain:" + Plain(s.Gain) + " ->" + Plain(r.Gain));
-    s.Gain = r.Gain;
-    s.RespValue = r.ResponseGain;
+  if (ResponseGainMayChange(s.DataTypeFlags, block)) {
+    const InstrumentResponse r = ComputeInstrumentResponse(RequestOf(s), block);
+    if (r.Outcome && std::fabs(r.Gain - s.Gain) / std::fabs(r.Gain) > 0.01) {
+      result_.Notes.push_back("Normalizing gain:" + Plain(s.Gain) + " ->" + Plain(r.Gain));
+      s.Gain = r.Gain;
+      s.RespValue = r.ResponseGain;
+    }
   }
   observed.resize(static_cast<std::size_t>(s.DataPoints));
   const double factor = kCountScale / s.Gain;
@@ -242,7 +247,7 @@ Status WriteBlockStore(const std::string& name, Loaded& l) {
     next += static_cast<int>(records.size());
     for (const StoreRecord& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
   }
-  return files::ReplaceFile(name, AsText(bytes));
+  return files::ReplaceFile(name, AsText(bytes), false);
 }
 
 // The observed traces of the seismograms beyond those in memory, each
@@ -286,7 +291,8 @@ void Commit(Loaded& l, int storeSize, std::string_view fileName, const std::stri
 
 int EstimatedSamples(std::int64_t fileLength) {
   const std::int64_t record = RoundHalfEven(kMaxTracePoints * kBytesPerSample + kRecordOverhead);
-  const double estimate = static_cast<double>(fileLength / record) * kMaxTracePoints +
+  const std::int64_t fullRecords = fileLength / record;
+  const double estimate = static_cast<double>(fullRecords) * kMaxTracePoints +
                           static_cast<double>(fileLength % record) / kBytesPerSample;
   return RoundHalfEven(estimate);
 }

@@ -80,7 +80,7 @@ FlowResult Compute(const ChainCommon& c, const FlowHooks& hooks, Elementary& out
     out[static_cast<std::size_t>(i - 1)] = std::move(e.Components);
   }
   if (Status st = WriteSingleFile(c.stores.GfxiTmpName, gfxi); !st) return FlowResult::Failed(st);
-  if (Status st = files::ReplaceFile(AmpsTmpName(c), amps); !st && hooks.Message) {
+  if (Status st = files::ReplaceFile(AmpsTmpName(c), amps, false); !st && hooks.Message) {
     hooks.Message(st.message());
   }
   return {};

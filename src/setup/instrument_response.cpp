@@ -425,6 +425,12 @@ InstrumentResponse ComputeInstrumentResponse(const ResponseRequest& rq, const Re
   return out;
 }
 
+bool ResponseGainMayChange(int dataTypeWord, const ResponseBlock* block) {
+  if (FnMotionBits(dataTypeWord) > 0) return true;
+  const int code = block ? block->TypeCode : kRespNone;
+  return code == kRespPZA || code == kRespPZB || code == kRespRL;
+}
+
 PdtCheck CheckPdtDesignation(int instrumentCode, int dataTypeWord) {
   const int t = FnLow7(dataTypeWord);
   PdtCheck out{instrumentCode, false};

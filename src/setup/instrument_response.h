@@ -104,6 +104,11 @@ InstrumentResponse ComputeInstrumentResponse(const ResponseRequest& request,
                                              const ResponseBlock* block,
                                              const ResponseHooks& hooks = {});
 
+// Whether the response of a record can come out with another magnification
+// than its gain: a velocity or acceleration record, or a PZA, PZB or RL
+// block, which are renormalised at the reference frequency.
+bool ResponseGainMayChange(int dataTypeWord, const ResponseBlock* block);
+
 // The instrument code that agrees with the response type of the data-type
 // word, and whether it had to change: codes above 3 without a pole-zero or
 // other GDSN-type block become WWSSN codes, and WWSSN codes with PZ blocks GDSN ones.

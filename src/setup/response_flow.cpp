@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include "common/helpers.h"
 #include "platform/files.h"
@@ -54,10 +56,19 @@ class ResponseBuilder {
       : c_(c), hooks_(hooks), debug_(debug) {}
 
   FlowResult Run() {
-    if (Status s = store_.OpenForReading(c_.config.TempDir + "instcons.tmp", 4); !s) {
+    // The block store is small: read whole, once.
+    const std::string name = c_.config.TempDir + "instcons.tmp";
+    const std::int64_t length = files::FileLength(name).value_or(0);
+    if (Status s = files::ReadBytes(name, 0, static_cast<std::size_t>(length), store_); !s) {
       return FlowResult::Failed(s);
     }
     blocks_.assign(static_cast<std::size_t>(c_.data.StationCount), {});
+    dumps_.assign(static_cast<std::size_t>(c_.data.StationCount), {});
+    for (int i = 1; i <= c_.data.StationCount; ++i) {
+      ResponseDebug::Seismogram& d = dumps_[static_cast<std::size_t>(i - 1)];
+      d.Label = FnStationLabel(c_.seis(i));
+      d.TypeName = FnTypeName(Code(c_.seis(i).StationTypeCode));
+    }
     for (int i = 1; i <= c_.data.StationCount; ++i) {
       if (hooks_.Stop && hooks_.Stop()) return {FlowEnd::kInterrupted, {}};
       const Seismogram& s = c_.seis(i);
@@ -65,7 +76,7 @@ class ResponseBuilder {
         hooks_.Show(FnStationLabel(s) + " " + FnTypeName(Code(s.StationTypeCode)), 24, 40);
       if (FlowResult r = One(i); !r.ok()) return r;
     }
-    (void)store_.Close();
+    if (debug_.Wanted) debug_.Format(std::move(dumps_));
     return {};
   }
 
@@ -86,13 +97,21 @@ class ResponseBuilder {
   ChainCommon& c_;
   const FlowHooks& hooks_;
   ResponseDebug& debug_;
-  files::RecordFile store_;
+  std::vector<std::uint8_t> store_;  // instcons.tmp
   std::vector<std::vector<ResponseBlock>> blocks_;
+  std::vector<ResponseDebug::Seismogram> dumps_;
 };
 
 FlowResult ResponseBuilder::One(int i) {
   Seismogram& s = c_.seis(i);
-  ReloadedResponse reloaded = ReloadResponseBlocks(store_, s.InstRecord);
+  ReloadedResponse reloaded = DecodeResponseBlocks(
+      [this](int record, StoreRecord& bytes) {
+        const std::size_t at = 4 * static_cast<std::size_t>(record - 1);
+        if (record < 1 || at + 4 > store_.size()) return false;
+        std::copy_n(store_.begin() + static_cast<std::ptrdiff_t>(at), 4, bytes.begin());
+        return true;
+      },
+      s.InstRecord);
   if (!reloaded.Outcome) return FlowResult::Failed(reloaded.Outcome);
   blocks_[static_cast<std::size_t>(i - 1)] = std::move(reloaded.Blocks);
   Vector1<float>& store = c_.stores.InstResponses;
@@ -101,12 +120,10 @@ FlowResult ResponseBuilder::One(int i) {
     std::copy_n(store.begin() + c_.seis(j).StoreOffset, n, store.begin() + s.StoreOffset);
     return {};
   }
-  std::vector<ResponseDump> dumps;
-  ResponseHooks core{hooks_.Confirm, hooks_.Notice, debug_.Wanted ? &dumps : nullptr};
+  std::vector<ResponseDump>* dumps =
+      debug_.Wanted ? &dumps_[static_cast<std::size_t>(i - 1)].Dumps : nullptr;
+  const ResponseHooks core{hooks_.Confirm, hooks_.Notice, dumps};
   const InstrumentResponse r = ComputeInstrumentResponse(RequestOf(s), BlockOf(i), core);
-  if (debug_.Wanted) {
-    debug_.Text += ResponseDebugText(dumps, FnStationLabel(s), FnTypeName(Code(s.StationTypeCode)));
-  }
   if (r.Fatal) return {FlowEnd::kFatal, r.Outcome};
   if (!r.Outcome) {
     return FlowResult::Failed(Status::Fail("No instrument response for station " +
@@ -127,6 +144,31 @@ FlowResult ResponseBuilder::One(int i) {
 }
 
 }  // namespace
+
+void ResponseDebug::Format(std::vector<Seismogram> seismograms) {
+  auto all = std::make_shared<const std::vector<Seismogram>>(std::move(seismograms));
+  const int n = static_cast<int>(all->size());
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
+  const int share = std::max(1, (n + workers - 1) / workers);
+  for (int first = 0; first < n; first += share) {
+    parts_.push_back(
+        std::async(std::launch::async, [all, first, last = std::min(n, first + share)] {
+          std::string text;
+          for (int i = first; i < last; ++i) {
+            const Seismogram& s = (*all)[static_cast<std::size_t>(i)];
+            text += ResponseDebugText(s.Dumps, s.Label, s.TypeName);
+          }
+          return text;
+        }));
+  }
+}
+
+std::string ResponseDebug::Take() {
+  std::string text;
+  for (std::future<std::string>& part : parts_) text += part.get();
+  parts_.clear();
+  return text;
+}
 
 ResponseRequest RequestOf(const Seismogram& s) {
   ResponseRequest r;

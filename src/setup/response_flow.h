@@ -10,7 +10,9 @@
 // scaled twice.
 #pragma once
 
+#include <future>
 #include <string>
+#include <vector>
 
 #include "common/chain_common.h"
 #include "setup/flow_hooks.h"
@@ -22,9 +24,24 @@ namespace krv {
 ResponseRequest RequestOf(const Seismogram& s);
 
 // The text of every stage of the responses computed, for kriresp.dbg.
-struct ResponseDebug {
+// Formatting it is most of the work of the responses, so it is shared out
+// among the processors and goes on while the elementary seismograms are
+// computed; Take waits for it. The text is the same as from one processor.
+class ResponseDebug {
+ public:
   bool Wanted = true;
-  std::string Text;
+  // The dumps of each seismogram, in seismogram order, with its label and
+  // the name of its phase-data type.
+  struct Seismogram {
+    std::vector<ResponseDump> Dumps;
+    std::string Label;
+    std::string TypeName;
+  };
+  void Format(std::vector<Seismogram> seismograms);
+  std::string Take();
+
+ private:
+  std::vector<std::future<std::string>> parts_;
 };
 
 // Computed when RedoInstrument is set or when inst.tmp does not hold

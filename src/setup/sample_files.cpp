@@ -1,5 +1,6 @@
 #include "setup/sample_files.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -12,7 +13,7 @@ Status WriteSingleFile(std::string_view name, std::span<const float> values) {
   std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
   for (std::size_t k = 0; k < values.size(); ++k)
     files::PutSingle(out.subspan(4 * k, 4), values[k]);
-  return files::ReplaceFile(name, bytes);
+  return files::ReplaceFile(name, bytes, false);
 }
 
 bool ReadSingleFile(std::string_view name, std::span<float> values) {

@@ -12,7 +12,11 @@ namespace {
 
 constexpr const char* kDebugFile = "kriresp.dbg";
 
-std::string KiloBytes(long bytes) { return PlainNumber(static_cast<double>(bytes / 1024)); }
+// Whole kilobytes, as the messages count them.
+std::string KiloBytes(long bytes) {
+  const long kilobytes = bytes / 1024;
+  return PlainNumber(static_cast<double>(kilobytes));
+}
 
 // New rupture values typed on one line, or nothing after Esc.
 std::optional<Rupture> AskRupture(Ui& ui, const Rupture& current) {
@@ -93,15 +97,13 @@ SetupMenu::Outcome SetupMenu::Continue() {
   ui_.ClearToEndOfLine(22, 1);
   ui_.ClearToEndOfLine(24, 1);
   ui_.PrintPromptAt(22, 1, "Press Q to interrupt");
-  debug_.Text.clear();
   const ContinueResult r =
       ComputeForHandOver(c_, ui_.console.FreeMemory(), ScreenHooks(ui_), debug_);
-  if (!debug_.Text.empty()) {
-    const Status written = debugStarted_ ? files::AppendFile(kDebugFile, debug_.Text)
-                                         : files::ReplaceFile(kDebugFile, debug_.Text);
+  if (const std::string text = debug_.Take(); !text.empty()) {
+    const Status written = debugStarted_ ? files::AppendFile(kDebugFile, text, false)
+                                         : files::ReplaceFile(kDebugFile, text, false);
     debugStarted_ = debugStarted_ || written.ok();
     if (!written) ShowReport(ui_, written.message());
-    debug_.Text.clear();
   }
   if (r.Memory.Result != MemoryCheck::Verdict::kFits) {
     ShowMemoryShortage(r.Memory);

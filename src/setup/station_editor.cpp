@@ -39,10 +39,10 @@ class StationEditor {
         page = EditorPlaceOf(n).page;
         DrawPage(page);
       }
-      Mark(n, ">");
+      ui_.PrintPromptAt(Row(n), ValueColumn(n), ">");
       ui_.PrintPromptAt(23, 1, "KEYS:   Up   Down (or arrows) C-change (or +/-)");
       const int k = ui_.console.WaitKey();
-      Mark(n, " ");
+      DrawValue(n);
       if (k == key::kEsc) break;
       n = Act(k, n);
     }

@@ -1,0 +1,213 @@
+// Damaged parameter and data files are refused with the file, the line and
+// the fault, and leave the state as it was; the rules behind the menu keys.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "setup/data_reader.h"
+#include "setup/parameter_reader.h"
+#include "setup/setup_fixture.h"
+#include "setup/setup_rules.h"
+#include "setup/station_tables.h"
+
+namespace krv::testing {
+namespace {
+
+bool SameState(const ChainCommon& a, const ChainCommon& b) {
+  return a.stores == b.stores && a.seis == b.seis && a.sources == b.sources && a.pdt == b.pdt &&
+         a.data == b.data && a.crust == b.crust && a.inversion == b.inversion && a.plot == b.plot &&
+         a.protocol == b.protocol;
+}
+
+std::vector<std::string> CaseLines(const std::string& name) {
+  std::vector<std::string> lines;
+  EXPECT_TRUE(files::ReadLines(DataPath(name), lines).ok());
+  return lines;
+}
+
+// Index of the line that starts seismogram n (from 1).
+std::size_t StationLine(const std::vector<std::string>& lines, int n) {
+  int seen = 0;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    if (!lines[k].empty() && std::isalpha(static_cast<unsigned char>(lines[k][0])) && ++seen == n) {
+      return k;
+    }
+  }
+  return 0;
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(std::vector<std::string>&)> apply;
+  const char* fault;  // words of the message
+  int line;           // the line named, from 1
+};
+
+TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  ASSERT_EQ(f.Load("krvtest", "krvtest").next, ChainProgram::KrvMen1);
+  f.Write("self.rsp", "XF\nself.rsp 1\n");
+  const std::vector<std::string> good = CaseLines("krvtest.inv");
+  const int third = static_cast<int>(StationLine(good, 3));
+  const std::vector<Damage> damages = {
+      {"cut in the samples", [&](auto& l) { l.resize(static_cast<std::size_t>(third) + 3); },
+       "the file ends after", third + 3},
+      {"gain 0", [&](auto& l) { l[static_cast<std::size_t>(third)].replace(23, 8, "       0"); },
+       "gain 0", third + 1},
+      {"instrument code 6", [&](auto& l) { l[static_cast<std::size_t>(third)][6] = '6'; },
+       "instrument code 6", third + 1},
+      {"sample not finite",
+       [&](auto& l) { l[static_cast<std::size_t>(third) + 2].replace(0, 11, "  1.000E+99"); },
+       "not a finite", third + 3},
+      {"undefined response",
+       [&](auto& l) { l[static_cast<std::size_t>(third)].replace(86, 3, "ZZ "); }, "ZZ", third + 1},
+      {"XF leading back to itself",
+       [&](auto& l) {
+         std::string& s = l[static_cast<std::size_t>(third)];
+         s.resize(86, ' ');
+         s += "XF ";
+         l.insert(l.begin() + third + 1, "self.rsp 1");
+       },
+       "leads back to itself", third + 1},
+      {"station not in the parameter file",
+       [&](auto& l) { l[static_cast<std::size_t>(third)].replace(0, 4, "zz03"); },
+       "do not match on station entry # 3", third + 1},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<std::string> lines = good;
+    d.apply(lines);
+    const ChainCommon before = *f.common;
+    const DataReadResult r = LoadDataFile(
+        lines, "DAMAGED.INV", 40000, 1L << 26,
+        {{},
+         [](std::string_view name, std::string& resolved, std::vector<std::string>& l) {
+           resolved = std::string(name);
+           return files::ReadLines(name, l);
+         }},
+        *f.common);
+    ASSERT_FALSE(r.Outcome.ok());
+    const std::string& m = r.Outcome.message();
+    EXPECT_NE(m.find("DAMAGED.INV"), std::string::npos) << m;
+    EXPECT_NE(m.find("line " + std::to_string(d.line)), std::string::npos) << m;
+    EXPECT_NE(m.find(d.fault), std::string::npos) << m;
+    EXPECT_TRUE(SameState(before, *f.common));
+  }
+}
+
+TEST(DataFileRefusal, AFirstReadRefusedLeavesNoDataAndTheMenuSaysSo) {
+  SetupFixture f;
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  lines.resize(40);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  f.Write("cut.inv", text);
+  f.Run(
+      "r\x1b"
+      "cut\r c");
+  EXPECT_TRUE(f.common->protocol.NoDataRead);
+  EXPECT_NE(f.Screen().find("No data file read in"), std::string::npos) << f.Screen();
+}
+
+TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSet) {
+  SetupFixture f;
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  const std::size_t second = StationLine(lines, 2);
+  lines[second].replace(86, 3, "PZD");  // read, but no response is computed from it
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  f.Write("pzd.inv", text);
+  const SetupRun run = f.Run("r\x1bpzd\rc");
+  EXPECT_FALSE(run.next.has_value());
+  EXPECT_NE(f.Screen().find("No instrument response for station ST02"), std::string::npos)
+      << f.Screen();
+  EXPECT_TRUE(f.common->protocol.RedoCrustal);
+}
+
+TEST(ParameterFileRefusal, DamagedParameterFilesChangeNothingAndNameFileLineAndFault) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  ASSERT_EQ(f.Load("krvtest", "krvtest").next, ChainProgram::KrvMen1);
+  const std::vector<std::string> good = CaseLines("krvtest.prm");
+  const std::vector<Damage> damages = {
+      {"early end", [](auto& l) { l.resize(20); }, "the file ends before", 20},
+      {"51 stations", [](auto& l) { l[13] = "   51"; }, "beyond 50", 14},
+      {"element duration not finite", [](auto& l) { l[1].replace(0, 8, "     nan"); }, "duration",
+       2},
+      {"S velocity 0", [](auto& l) { l[12].replace(16, 8, "    0.00"); }, "S velocity", 13},
+      {"another station", [](auto& l) { l[16].replace(0, 4, "XX03"); },
+       "do not match on station # 3", 0},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<std::string> lines = good;
+    d.apply(lines);
+    const ChainCommon before = *f.common;
+    const Status s = ReadParameterLines(lines, "DAMAGED.PRM", *f.common);
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find(d.fault), std::string::npos) << s.message();
+    if (d.line > 0) {
+      EXPECT_NE(s.message().find("DAMAGED.PRM line " + std::to_string(d.line)), std::string::npos)
+          << s.message();
+    }
+    EXPECT_TRUE(SameState(before, *f.common));
+  }
+}
+
+TEST(SetupRules, TypedValuesBecomeWhatTheMenuKeepsAndPlotPositionsStayInRange) {
+  EXPECT_FLOAT_EQ(WaterDepthOf(4500), 4.5f);
+  EXPECT_FLOAT_EQ(WaterDepthOf(20), 20);
+  EXPECT_FLOAT_EQ(WaterDepthOf(-3), 0);
+  const Rupture r1 = RuptureOf(-1, -30, 100);
+  EXPECT_FLOAT_EQ(r1.Velocity, 0);
+  EXPECT_FLOAT_EQ(r1.Azimuth, 330);
+  EXPECT_FLOAT_EQ(r1.Plunge, 90);
+  EXPECT_FLOAT_EQ(RuptureOf(2, 400, 0).Azimuth, 360);
+
+  Array1<bool, 40> used;
+  EXPECT_EQ(TakePlotPosition(100, used), 5);
+  EXPECT_EQ(TakePlotPosition(100, used), 23);  // a taken: b
+  used(6) = used(24) = true;
+  EXPECT_EQ(TakePlotPosition(100, used), 7);   // both taken: both move on
+  EXPECT_EQ(TakePlotPosition(-30, used), 14);  // as 330 degrees
+  EXPECT_EQ(TakePlotPosition(720, used), 1);
+  used.Fill(true);
+  EXPECT_EQ(TakePlotPosition(10, used), 0);  // every position taken: not plotted
+
+  Seismogram s;
+  s.DataPoints = 100;
+  s.SynthPoints = 30;
+  s.Po1 = 0;
+  s.Po2 = 90;
+  s.WindowLength = 50;
+  ClampStationWindow(s);
+  EXPECT_EQ(s.Po1, 1);
+  EXPECT_EQ(s.WindowLength, 10);
+  EXPECT_EQ(EditorPlaceOf(39).page, 1);
+  EXPECT_EQ(EditorDown(19, 50), 20);
+  EXPECT_EQ(EditorDown(50, 50), 1);
+  EXPECT_EQ(EditorUp(20), 20);  // the first row of column 2
+}
+
+TEST(SetupRules, LayerTopsAreCountedFromTheFirstAndTheSourceTopFollows) {
+  SetupFixture f;
+  // Two layers: tops 5 and 25 km, other values kept; then water of 4500 m.
+  f.Run(
+      "l2"
+      "5\r\r\r\r"
+      "25\r\r\r\r"
+      "w4500\r");
+  const Crust& crust = f.common->crust;
+  EXPECT_EQ(crust.LayerCount, 2);
+  EXPECT_FLOAT_EQ(crust.LayerTop(1), 0);
+  EXPECT_FLOAT_EQ(crust.LayerTop(2), 20);
+  EXPECT_FLOAT_EQ(crust.WaterDepth, 4.5f);
+  EXPECT_FLOAT_EQ(crust.SourceTopDepth, 24.5f);
+  EXPECT_GE(crust.RayDepth, 24.6f);
+  EXPECT_NE(f.Screen().find("N - Number of complete reverberations"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace krv::testing
