@@ -15,7 +15,6 @@
 namespace krv {
 namespace {
 
-constexpr int kLeadingZeros = 8;
 constexpr float kSmallestPeak = 1e-5f;
 
 std::string Upper(std::string s) {
@@ -69,7 +68,7 @@ Status Residual(ChainCommon& c, int i, const Series& synthetic, Series& out) {
   return Status::Ok();
 }
 
-InvTrace TraceHead(const Seismogram& s, InvOutputKind kind) {
+InvTrace TraceHead(const Seismogram& s) {
   InvTrace t;
   t.Station = Upper(s.StationName.substr(0, 4));
   while (!t.Station.empty() && t.Station.back() == ' ') t.Station.pop_back();
@@ -80,11 +79,11 @@ InvTrace TraceHead(const Seismogram& s, InvOutputKind kind) {
   t.Distance = s.Distance;
   t.Azimuth = s.Azimuth;
   t.Gain = s.Gain;
-  t.StartTime = s.ArrivalOffset + s.WindowTime;
+  t.StartTime = s.ArrivalOffset;
   t.Weight = s.SeismogramWeight;
-  t.PickSample = kind == InvOutputKind::Synthetics ? kLeadingZeros + 1 : s.Po2;
+  t.PickSample = s.Po2;
   t.SampleInterval = s.SampleInterval;
-  t.PredictedArrival = 0;
+  t.PredictedArrival = s.WindowTime;
   t.HighPass = s.HighPass;
   t.LowPass = s.LowPass;
   return t;
@@ -109,11 +108,12 @@ Status TraceOf(ChainCommon& c, int i, InvOutputKind kind, const ResponseTextSour
     }
     written.peak = std::max(written.peak, 1.1 / std::fabs(q));
   } else {
-    written.values.assign(kLeadingZeros, 0.0f);
+    written.values.assign(static_cast<std::size_t>(std::max(s.Po2 - 1, 0)), 0.0f);
     written.values.insert(written.values.end(), synthetic.values.begin(), synthetic.values.end());
+    if (written.values.size() > kMaxTracePoints) written.values.resize(kMaxTracePoints);
     written.peak = synthetic.peak;
   }
-  trace = TraceHead(s, kind);
+  trace = TraceHead(s);
   const double sign = s.Polarity == -1 ? -1.0 : 1.0;  // back to the data's own polarity
   trace.Samples.resize(written.values.size());
   for (std::size_t k = 0; k < written.values.size(); ++k) {

@@ -94,20 +94,22 @@ TEST(SyntheticFile, SyntheticsReadBackAsTheTracesTheInversionCompared) {
     const int i = t.Station == "ST11" ? 1 : 3;
     const Seismogram& s = c.seis(i);
     EXPECT_EQ(t.Gain, 1500.0f);  // made whole, the samples scaled to match
-    EXPECT_EQ(t.PickSample, 9);
-    ASSERT_EQ(t.Samples.size(), static_cast<std::size_t>(kSynthPoints + 8));
-    EXPECT_FLOAT_EQ(t.StartTime, 612.5f);
+    // In the data's frame: the synthetic starts at the sample where it was
+    // aligned, and the times are the data's.
+    EXPECT_EQ(t.PickSample, 5);
+    ASSERT_EQ(t.Samples.size(), static_cast<std::size_t>(4 + kSynthPoints));
+    EXPECT_FLOAT_EQ(t.StartTime, 600.0f);
+    EXPECT_FLOAT_EQ(t.PredictedArrival, 12.5f);
     EXPECT_EQ(t.HighPass, 50.0f);
-    for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(t.Samples[k], 0.0f);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(t.Samples[k], 0.0f);
     double peak = 0;
     for (int k = 1; k <= kSynthPoints; ++k) {
       // The synthetic in data units: the data times the amplitude factor meets it.
       const double want = Synthetic(i, k) * s.Magnification / s.AmplitudeFactor;
+      const auto at = static_cast<std::size_t>(k + 3);
       // A negative sample keeps four digits in its eleven columns (-.1053E+04).
-      EXPECT_NEAR(Seen(t, s, static_cast<std::size_t>(k + 7)), want, 5e-4 * std::fabs(want))
-          << t.Station << " sample " << k;
-      peak = std::max(peak,
-                      std::fabs(static_cast<double>(t.Samples[static_cast<std::size_t>(k + 7)])));
+      EXPECT_NEAR(Seen(t, s, at), want, 5e-4 * std::fabs(want)) << t.Station << " sample " << k;
+      peak = std::max(peak, std::fabs(static_cast<double>(t.Samples[at])));
     }
     EXPECT_NEAR(t.Peak, peak, 1.0);
   }
@@ -140,7 +142,7 @@ TEST(SyntheticFile, LayoutOfAHundredSamplesAndAZeroResidual) {
   Seismogram& s = c.seis(1);
   s.DataPoints = 100;
   s.SynthPoints = 100;
-  s.Po2 = 1;
+  s.Po2 = 9;
   s.Gain = 1;
   c.stores.TracesInMemory = 1;
   c.stores.SampleStore.Resize(200);
@@ -152,13 +154,15 @@ TEST(SyntheticFile, LayoutOfAHundredSamplesAndAZeroResidual) {
   ASSERT_TRUE(BuildSyntheticInvFile(c, InvOutputKind::Synthetics, NoResponse, file));
   ASSERT_TRUE(WriteInvFile(file, 8, text));
   const std::vector<std::string> lines = files::SplitLines(text);
-  ASSERT_EQ(lines.size(), 1u + 1u + 14u);  // event, station, 8 zeros and 13 lines of samples
+  // Aligned at sample 9: the event, the station, 8 zeros and 13 lines of samples.
+  ASSERT_EQ(lines.size(), 1u + 1u + 14u);
   EXPECT_EQ(lines[1].substr(44, 10), "    9  108");
   std::string zeros;
   for (int k = 0; k < 8; ++k) zeros += " 0.0000E+00";
   EXPECT_EQ(lines[2], zeros);
   EXPECT_EQ(lines[15].size(), 44u);  // 12 lines of 8, then 4
   // Data equal to the synthetic leave a residual of 0, written with the peak 1.
+  s.Po2 = 1;
   ASSERT_TRUE(BuildSyntheticInvFile(c, InvOutputKind::Residuals, NoResponse, file));
   ASSERT_EQ(file.Traces.size(), 1u);
   for (float v : file.Traces[0].Samples) EXPECT_EQ(v, 0.0f);
