@@ -86,8 +86,9 @@ bool FormatField(const Column& c, double value, std::string& text) {
     case FieldKind::kFixed: out = FormatFixed(scaled, c.width, c.decimals); break;
     case FieldKind::kFixedAtLeast:
       // The first number of decimals whose text reads back as the same
-      // single, so that 0.025 s is not written as 0.03 s.
-      for (int d = c.decimals; d <= c.width - 2 && !out; ++d) {
+      // single, so that 0.025 s is not written as 0.03 s; below 1 the
+      // leading zero gives way too (0.0125 as ".0125").
+      for (int d = c.decimals; d <= c.width - 1 && !out; ++d) {
         std::optional<std::string> t = FormatFixed(scaled, c.width, d);
         double back = 0;
         if (t && ParseWholeNumber(*t, back) &&
@@ -95,7 +96,8 @@ bool FormatField(const Column& c, double value, std::string& text) {
           out = std::move(t);
         }
       }
-      if (!out) out = FormatFixed(scaled, c.width, c.decimals);
+      // Else as many decimals as the columns hold: the nearest they can.
+      if (!out) out = FormatFixed(scaled, c.width, c.width - 1);
       break;
     case FieldKind::kExponent: out = FormatExponent(scaled, c.width - 4, c.decimals); break;
     case FieldKind::kZero: out = FormatFixed(0, c.width, c.decimals); break;

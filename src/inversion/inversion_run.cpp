@@ -186,10 +186,8 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
     const auto stop = [this, i, polled] { return polled && observer_.StopRequested(i); };
     const FormOutcome formed = FormSeismogram(model_, routines_, numbering_, flags, i, work_, stop);
     switch (formed.end) {
-      case FormEnd::Formed:
-        break;
-      case FormEnd::Stopped:
-        return RunEnd::Stopped;
+      case FormEnd::Formed: break;
+      case FormEnd::Stopped: return RunEnd::Stopped;
       case FormEnd::NegativeArrival:
         observer_.Message(kNegativeArrival);
         return RunEnd::NegativeArrival;
@@ -318,8 +316,7 @@ void InversionRun::AppendVaryLog() {
 // RunCount above 0 always describes the model shown.
 RunEnd InversionRun::CloseRun(RunEnd end) {
   switch (end) {
-    case RunEnd::Completed:
-      return end;
+    case RunEnd::Completed: return end;
     case RunEnd::Stopped:
     case RunEnd::VarianceCutoff: {
       if (!syntheticsCurrent_) {

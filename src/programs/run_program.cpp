@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/chain_common.h"
+#include "inversion/standard_routines.h"
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
 #include "parameters/krvmen2.h"
@@ -23,6 +24,7 @@ ChainStep StepOf(ChainProgram program) {
     case ChainProgram::KrvMain: return RunKrvMain;
     case ChainProgram::KrvMen1: return RunKrvMen1;
     case ChainProgram::KrvMen2: return RunKrvMen2;
+    case ChainProgram::KrvIt: return RunKrvIt;
     default: return nullptr;
   }
 }

@@ -12,44 +12,13 @@
 #include "common/chain_common.h"
 #include "inversion/inversion_model.h"
 #include "inversion/inversion_run.h"
+#include "inversion/standard_routines.h"
 #include "shared/sample_store.h"
 
 namespace krv::testing {
 
-// TEMPORARY stand-ins for the set-up's ray parameter and the main menu's
-// normalisation of a source time function, which are not on this branch
-// yet. The inversion takes both as given, so any smooth slowness will do.
-inline RayAtSource TestRayParameter(float depthKm, float distanceDeg, Phase phase, float vp,
-                                    float vs) {
-  double p = 0.0795 - (0.0385 / 60) * (distanceDeg - 30.0) - 0.00002 * depthKm;
-  if (phase == Phase::SH) p *= 1.8;
-  const double v = phase == Phase::P ? vp : vs;
-  return {static_cast<float>(p), static_cast<float>(std::asin(std::min(1.0, p * v)))};
-}
-
-inline bool TestNormaliseStf(bool scaleMoment, float /*tau*/, Source& s) {
-  if (s.NTau == 0) s.NTau = 1;
-  const int n = s.NTau;
-  for (int e = n + 1; e <= kMaxStfElements; ++e) s.Atau(e) = 0;
-  auto sum = [&] {
-    double total = 0;
-    for (int e = 1; e <= n; ++e) total += s.Atau(e);
-    return total;
-  };
-  double total = sum();
-  bool reset = false;
-  if (std::fabs(total) <= 1e-6) {
-    s.Atau(1) = 1;
-    reset = true;
-    total = sum();
-    if (std::fabs(total) <= 1e-6) return reset;
-  }
-  for (int e = 1; e <= n; ++e) s.Atau(e) = static_cast<float>(s.Atau(e) / total);
-  if (scaleMoment && !reset) s.Moment = static_cast<float>(s.Moment * total);
-  return reset;
-}
-
-inline InversionRoutines TestRoutines() { return {TestRayParameter, TestNormaliseStf}; }
+// The routines the inversion shares with the set-up and the main menu.
+inline InversionRoutines TestRoutines() { return StandardRoutines(); }
 
 struct StationSpec {
   bool isP = true;

@@ -1,0 +1,6 @@
+#include "gdsn/krvgdsn.h"
+#include "programs/run_program.h"
+
+int main() {
+  return krv::RunProgram([](krv::Console& c) { krv::RunKrvGdsn(c); });
+}
