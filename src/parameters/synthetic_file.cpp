@@ -8,7 +8,9 @@
 #include "common/helpers.h"
 #include "platform/files.h"
 #include "platform/numfmt.h"
+#include "setup/instrument_response.h"
 #include "setup/response_block.h"
+#include "setup/response_flow.h"
 #include "setup/response_store.h"
 #include "shared/sample_store.h"
 
@@ -89,6 +91,38 @@ InvTrace TraceHead(const Seismogram& s) {
   return t;
 }
 
+// The gain with which the set-up program will read a trace written with the
+// gain `written`: a response that can come out with another magnification
+// (velocity, acceleration, blocks normalised at the reference frequency)
+// renormalises it as it did when the data were read.
+float GainOnReading(const Seismogram& s, const ResponseBlock* block, float written) {
+  if (!ResponseGainMayChange(s.DataTypeFlags, block)) return written;
+  Seismogram read = s;
+  read.GainAsRead = written;
+  const InstrumentResponse r = ComputeInstrumentResponse(RequestOf(read), block);
+  if (r.Outcome && std::fabs(r.Gain - written) / std::fabs(r.Gain) > 0.01) return r.Gain;
+  return written;
+}
+
+// Gives the trace the gain of the record as it was read (whole, as the
+// file's column holds it) and scales its samples to the gain the set-up
+// program will make of it, so that reading gives back the samples the
+// chain holds: sample x 0.0001 / that gain.
+Status WholeGainAsRead(const Seismogram& s, const ResponseBlock* block, InvTrace& trace) {
+  double written = s.GainAsRead > 0 ? s.GainAsRead : s.Gain;
+  written = std::round(written);
+  if (written < 1) written = 1;
+  const float reading = GainOnReading(s, block, static_cast<float>(written));
+  const double factor = static_cast<double>(reading) / s.Gain;
+  if (!std::isfinite(factor) || factor <= 0) {
+    return Status::Fail("gain " + ShortestText(s.Gain) + " cannot be written whole");
+  }
+  for (float& v : trace.Samples) v = static_cast<float>(v * factor);
+  trace.Peak = static_cast<float>(trace.Peak * factor);
+  trace.Gain = static_cast<float>(written);
+  return Status::Ok();
+}
+
 Status TraceOf(ChainCommon& c, int i, InvOutputKind kind, const ResponseTextSource& responses,
                InvTrace& trace) {
   const Seismogram& s = c.seis(i);
@@ -124,7 +158,9 @@ Status TraceOf(ChainCommon& c, int i, InvOutputKind kind, const ResponseTextSour
   if (Status st = responses(s, response); !st) return Status::Fail(context + ": " + st.message());
   trace.Keyword = response.keyword;
   trace.ResponseLines = std::move(response.lines);
-  if (Status st = MakeGainWhole(trace); !st) return Status::Fail(context + ": " + st.message());
+  if (Status st = WholeGainAsRead(s, ResolvedBlock(response.blocks), trace); !st) {
+    return Status::Fail(context + ": " + st.message());
+  }
   return Status::Ok();
 }
 
@@ -167,6 +203,7 @@ ResponseTextSource StoredResponseTexts(const std::string& storeName) {
     if (lines.empty()) return Status::Ok();
     text.keyword = lines.front();
     text.lines.assign(lines.begin() + 1, lines.end());
+    text.blocks = std::move(reloaded.Blocks);
     return Status::Ok();
   };
 }

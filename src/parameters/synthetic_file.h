@@ -16,9 +16,11 @@
 // serves it unchanged. The data file holds ground motion as sample x 0.0001
 // / gain, and its own polarity (the parameter file carries the polarity that
 // the set-up program applies). So each trace is written in the polarity of
-// its data, and a gain that is not whole is made whole with the samples
-// scaled to match: read back, the file gives the traces the inversion
-// compared. A trace is cut at the 2896 samples that the reader keeps.
+// its data, with the gain of the record as it was read (the gain column is
+// whole; a velocity record's response renormalises it on reading) and its
+// samples scaled to the gain that reading will make of it: read back, the
+// file gives the traces the inversion compared. A trace is cut at the 2896
+// samples that the reader keeps.
 #pragma once
 
 #include <functional>
@@ -29,16 +31,19 @@
 #include "common/chain_common.h"
 #include "formats/inv_file.h"
 #include "platform/status.h"
+#include "setup/response_block.h"
 
 namespace krv {
 
 enum class InvOutputKind { Synthetics, Residuals };
 
 // The response block of a seismogram as it goes into the file: its keyword
-// and the lines after the station line.
+// and the lines after the station line; and the blocks as parsed, from
+// which the set-up program will compute the response again.
 struct ResponseText {
   std::string keyword;
   std::vector<std::string> lines;
+  std::vector<ResponseBlock> blocks;
 };
 using ResponseTextSource = std::function<Status(const Seismogram& s, ResponseText& text)>;
 

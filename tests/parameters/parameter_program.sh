@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the chain through the pipe as a user would, into each action of
 # the parameter program and back to the main menu: the first pass without a
-# parameter file (model menu, then the parameter menu), the summary and
+# parameter file (model menu, then the parameter menu, then an inversion
+# whose synthetics key D writes), the summary and
 # arrival-time files, the station data menu, the focal spheres, the
 # response display and the refusal of an .INV output before any run.
 set -euo pipefail
@@ -33,9 +34,10 @@ run "$nodata"
 shows "DOUBLE COUPLE MODEL MENU" "first pass"
 run "$nodata\x1b"
 shows "INVERSION PARAMETER MENU" "first pass"
-run "$nodata\x1b\x1bqy"
+run "$nodata\x1b\x1bi1 d$work/run/first\r0\rqy"
 [ "$status" -eq 0 ] || fail "first pass: status $status"
-echo "first pass: model menu, parameter menu, main menu, quit"
+[ -f "$work/run/first.inv" ] || fail "first pass: no inversion run, no synthetics written"
+echo "first pass: model menu, parameter menu, main menu, an inversion, its synthetics, quit"
 
 # The summary and the arrival times, each back at the main menu.
 run "${setup}a\rb\rqy"
