@@ -47,7 +47,7 @@ TEST(ArrivalTimes, AnHourTooLargeIsRefusedAndTheDialogueTakesTheTypedName) {
   ASSERT_FALSE(s);
   EXPECT_NE(s.message().find("seismogram 1 (ST11)"), std::string::npos) << s.message();
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "krvmen2_atd_dialogue";
+  const std::filesystem::path dir = testing::TestFolder("krvmen2_atd");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   testing::Men2Fixture f;

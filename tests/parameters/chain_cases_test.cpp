@@ -16,6 +16,7 @@
 #include "formats/line_cursor.h"
 #include "parameters/chain_driver.h"
 #include "parameters/focal_sphere.h"
+#include "parameters/men2_fixture.h"
 #include "platform/files.h"
 #include "shared/sample_store.h"
 
@@ -30,7 +31,7 @@ using testing::ChainDriver;
 struct CaseFolder {
   explicit CaseFolder(const std::string& name) : before(fs::current_path()) {
     // Short: the set-up menu's fields hold names of 40 characters.
-    dir = fs::temp_directory_path() / ("km2_" + name);
+    dir = testing::TestFolder("km2_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir / "tmp");
     for (const char* ext : {".inv", ".prm"}) {

@@ -3,6 +3,9 @@
 // the main menu had handed over with the key of an action.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "common/chain_common.h"
@@ -11,6 +14,11 @@
 #include "parameters/krvmen2.h"
 
 namespace krv::testing {
+
+// A folder of the temporary directory for this test process alone.
+inline std::filesystem::path TestFolder(const std::string& stem) {
+  return std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(::getpid()));
+}
 
 // Seismogram i of a small set: P of the given type, data and a window.
 inline void SetSeismogram(ChainCommon& c, int i, Pdt type, float azimuth) {

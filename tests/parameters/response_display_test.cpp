@@ -110,9 +110,7 @@ TEST(ResponseDisplay, PanelsTicsAndScale) {
 // amps.tmp and gfxi.tmp of two seismograms in a temporary folder.
 struct DisplayFiles {
   DisplayFiles() {
-    dir = std::filesystem::temp_directory_path() /
-          ("krvmen2_resp_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = testing::TestFolder("krvmen2_resp");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ChainCommon& c = *f.common;

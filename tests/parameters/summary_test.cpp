@@ -167,9 +167,7 @@ TEST(Summary, AValueTooWideForItsFieldWritesNothing) {
 // current directory.
 struct InFolder {
   InFolder() : before(std::filesystem::current_path()) {
-    folder = std::filesystem::temp_directory_path() /
-             ("krvmen2_sum_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = testing::TestFolder("krvmen2_sum");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);

@@ -172,8 +172,7 @@ TEST(SyntheticFile, LayoutOfAHundredSamplesAndAZeroResidual) {
 }
 
 TEST(SyntheticFile, TheResponseBlockComesFromTheStoreOfParsedBlocks) {
-  const std::string store =
-      (std::filesystem::temp_directory_path() / "krvmen2_instcons.tmp").string();
+  const std::string store = testing::TestFolder("krvmen2_instcons.tmp").string();
   (void)files::RemoveFile(store);
   ResponseBlock pz;
   pz.TypeCode = kRespPZ;
@@ -224,7 +223,7 @@ TEST(SyntheticFile, NoScaleIsRefusedNamingTheSeismogram) {
 // The question before the data file in use is replaced, however its name
 // is typed; other names are written without one.
 TEST(SyntheticFile, TheDataFileInUseIsAskedAboutHoweverItIsTyped) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "krvmen2_inv_ask";
+  const std::filesystem::path dir = testing::TestFolder("krvmen2_inv_ask");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string data = (dir / "Quake.INV").string();
