@@ -6,7 +6,7 @@
 #include "common/helpers.h"
 #include "platform/numfmt.h"
 #include "setup/resample.h"
-#include "setup/spectrum.h"
+#include "setup/fourier.h"
 
 namespace krv {
 namespace {

@@ -10,6 +10,7 @@
 #include "mainmenu/main_menu.h"
 #include "parameters/krvmen2.h"
 #include "platform/files.h"
+#include "plotting/plot_program.h"
 #include "setup/krvmain.h"
 #include "shared/ui.h"
 
@@ -24,6 +25,7 @@ ChainStep StepOf(ChainProgram program) {
     case ChainProgram::KrvMain: return RunKrvMain;
     case ChainProgram::KrvMen1: return RunKrvMen1;
     case ChainProgram::KrvMen2: return RunKrvMen2;
+    case ChainProgram::KrvPlot: return RunKrvPlot;
     case ChainProgram::KrvIt: return RunKrvIt;
     default: return nullptr;
   }
