@@ -427,6 +427,13 @@ ParsedResponse ParseInstrumentResponse(TextCursor& text, std::string_view keywor
   return out;
 }
 
+float* ResponseGainItem(ResponseBlock& block) {
+  const BlockLayout layout = LayoutOf(block.TypeCode);
+  const auto item = static_cast<std::size_t>(layout.gainItem);
+  if (layout.gainItem < 0 || item >= block.RealsAfter.size()) return nullptr;
+  return &block.RealsAfter[item];
+}
+
 const ResponseBlock* ResolvedBlock(const std::vector<ResponseBlock>& blocks) {
   for (const ResponseBlock& b : blocks) {
     if (b.TypeCode != kRespXF) return &b;

@@ -122,6 +122,10 @@ struct ParsedResponse {
 ParsedResponse ParseInstrumentResponse(TextCursor& text, std::string_view keyword, std::string line,
                                        float responseGain, const ResponseFileLoader& loader = {});
 
+// The gain item of a block (the parameter whose non-zero value becomes the
+// response gain), or null for a type that has none.
+float* ResponseGainItem(ResponseBlock& block);
+
 // The block from which a response is computed: past an XF block, the one
 // it references. Blocks as ParseInstrumentResponse returns them.
 const ResponseBlock* ResolvedBlock(const std::vector<ResponseBlock>& blocks);

@@ -1,0 +1,103 @@
+// KRVINT driven by keys as its user drives it, over trace files written by
+// the formats' own writers.
+#include "interpolation/krvint.h"
+
+#include <gtest/gtest.h>
+
+#include "interpolation/program_fixture.h"
+#include "interpolation/trace_fixture.h"
+
+namespace krv {
+namespace {
+
+using testing::ProgramFixture;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+// A .DSN of col lpz and a .DIG of pmg lpz, each with a pulse at its P time.
+void WriteInputFiles(ProgramFixture& f, bool digEvent = true) {
+  testing::PulseTrace gdsn;
+  gdsn.station = "col";
+  gdsn.lat = 64.9f;
+  gdsn.lon = -147.79f;
+  gdsn.centre = testing::Predicted(gdsn.lat, gdsn.lon, WavePhase::P);
+  gdsn.start = gdsn.centre - 120;
+  gdsn.size = 2e-6;
+  f.WriteFile("TEST.DSN", Joined(testing::DsnFileLines({testing::DsnPulse(gdsn, 1, 3e8f, 0.95f)})));
+  testing::PulseTrace wwssn;  // its position from the station list
+  wwssn.station = "pmg";
+  wwssn.lat = -9.406f;
+  wwssn.lon = 147.159f;
+  wwssn.centre = std::round(2 * testing::Predicted(wwssn.lat, wwssn.lon, WavePhase::P)) / 2;
+  wwssn.start = wwssn.centre - 100.37;
+  std::vector<std::string> dig = testing::DigFileLines({testing::DigPulse(wwssn, 1500)});
+  if (!digEvent) dig.erase(dig.begin());
+  f.WriteFile("TEST.DIG", Joined(dig));
+}
+
+// The keys from the start to the SEISMOGRAM MENU: both input files, then B.
+constexpr const char* kToSeismogramMenu = " 1iy\rTEST\ry\r\rb";
+
+TEST(KrvInt, WritesTheSeismogramsChosenAndTheFileReadsBack) {
+  ProgramFixture f;
+  WriteInputFiles(f);
+  // N takes the first trace of the order (pmg lpz, azimuth 107 from the
+  // event at (0, 0), before col at 346), F3 writes it, F2 leaves; then col
+  // lpz of the GDSN by name, W writes it.
+  const std::string keys =
+      std::string(kToSeismogramMenu) + "n\r" + std::string("\0=\0<", 4) + "col 12\rwn\x1bqy";
+  EXPECT_EQ(f.Run(RunKrvInt, keys), 0) << f.ScreenText();
+  const std::string text = f.ReadFile("TEST.inv");
+  InvFile file;
+  const Status read = ReadInvFile(files::SplitLines(text), "TEST.inv", file);
+  ASSERT_TRUE(read.ok()) << read.message() << "\n" << text;
+  std::string eventLine;
+  ASSERT_TRUE(FormatEventLine(testing::TestEvent(), eventLine).ok());
+  EXPECT_EQ(file.Header, eventLine);
+  ASSERT_EQ(file.Traces.size(), 2u) << f.ScreenText();
+  EXPECT_EQ(file.Traces[0].Station, "pmg");
+  EXPECT_EQ(file.Traces[0].Gain, 1500);
+  EXPECT_EQ(file.Traces[0].Samples.size(), 120u);  // L + 1 at 0.5 s
+  EXPECT_EQ(file.Traces[1].Station, "col");
+  EXPECT_EQ(file.Traces[1].Keyword, "PZ");
+  EXPECT_EQ(file.Traces[1].Samples.size(), 100u);  // L + 1 at 1 s
+}
+
+// Key B does not replace an .INV that the user has not agreed to replace.
+TEST(KrvInt, AsksBeforeReplacingAnExistingOutput) {
+  ProgramFixture f;
+  WriteInputFiles(f);
+  f.WriteFile("TEST.inv", "earlier work\n");
+  EXPECT_EQ(f.Run(RunKrvInt, std::string(kToSeismogramMenu) + "n"), 3);
+  EXPECT_NE(f.ScreenText().find("PARAMETER SETUP MENU"), std::string::npos) << f.ScreenText();
+  EXPECT_EQ(f.ReadFile("TEST.inv"), "earlier work\n");
+  // Agreeing replaces it with the event line of the input.
+  EXPECT_EQ(f.Run(RunKrvInt, std::string(kToSeismogramMenu) + "y"), 3);
+  EXPECT_NE(f.ScreenText().find("SEISMOGRAM MENU"), std::string::npos) << f.ScreenText();
+  EXPECT_EQ(f.ReadFile("TEST.inv").rfind("910523", 0), 0u);
+  // Choosing the file with O and declining to append is agreement.
+  f.WriteFile("TEST.inv", "earlier work\n");
+  EXPECT_EQ(f.Run(RunKrvInt, " 1iy\rTEST\ry\r\roTEST\rn\rb"), 3);
+  EXPECT_NE(f.ScreenText().find("SEISMOGRAM MENU"), std::string::npos) << f.ScreenText();
+  EXPECT_EQ(f.ReadFile("TEST.inv").rfind("910523", 0), 0u);
+}
+
+// A typed hypocentre that does not fit the event line is asked again.
+TEST(KrvInt, TypedHypocentreThatDoesNotFitIsAskedAgain) {
+  ProgramFixture f;
+  WriteInputFiles(f, false);
+  const std::string hypocentre =
+      "910523\r23\r50\r0\r0\r0\r1000\r"  // 1000 km: 4 digits
+      " "                                // the message
+      "910523\r23\r50\r0\r0\r0\r33\r";
+  EXPECT_EQ(f.Run(RunKrvInt, " 1iy\rTEST\rn\r" + hypocentre + "b"), 3);
+  EXPECT_NE(f.ScreenText().find("SEISMOGRAM MENU"), std::string::npos) << f.ScreenText();
+  EXPECT_EQ(f.ReadFile("TEST.inv"), "9105232350  0    0     0 33\n");
+}
+
+}  // namespace
+}  // namespace krv
