@@ -1,5 +1,7 @@
 #include "benchmarks/bench_case.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -90,12 +92,24 @@ void Resample(InvTrace& trace, PrmStation& station, double ratio) {
   station.WindowLength = static_cast<int>(std::lround(station.WindowLength * ratio));
 }
 
+// The folder of this run, removed when the run ends.
+const fs::path& Top() {
+  static const fs::path top =
+      fs::temp_directory_path() / ("krv-benchmarks-" + std::to_string(::getpid()));
+  return top;
+}
+
 }  // namespace
 
 const std::string& Workplace() {
   static const std::string work = [] {
-    const fs::path top = fs::temp_directory_path() / "krv-benchmarks";
+    const fs::path& top = Top();
     fs::remove_all(top);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::current_path(fs::temp_directory_path(), ignored);
+      fs::remove_all(Top(), ignored);
+    });
     fs::create_directories(top / "root" / "tmp");
     fs::create_directories(top / "work");
     Check(files::ReplaceFile((top / "root" / "krv.set").string(),

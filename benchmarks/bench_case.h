@@ -15,9 +15,10 @@
 
 namespace krv::bench {
 
-// Makes the folders under the system's temporary folder, points KRV_ROOT at
-// them and moves into the working folder, once; the case files of the
-// project are copied there. Returns the working folder.
+// Makes the folders under the system's temporary folder (removed when the
+// run ends), points KRV_ROOT at them and moves into the working folder,
+// once; the case files of the project are copied there. Returns the
+// working folder.
 const std::string& Workplace();
 
 // The launcher's common block for a first start, as krv.set gives it.

@@ -1,15 +1,15 @@
 // The speed of the inversion chain on the case files. Each figure stands
 // beside a floor measured in the same run: reading the two files of
-// largest and forming its normal equations once, the least that any way of
-// inverting those data must do. The counter "floors" is a benchmark's mean
-// time over the floor's median.
+// largest and forming its normal equations once, which any inversion of
+// those data does at the least. The counter "floors" is a benchmark's time
+// over the floor's, the floor timed after each of its iterations.
 //
 // The times are wall-clock times of what the user waits for: screens and key
 // polls of the script console included, files written as the programs write
 // them.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,12 +17,14 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
 #include "benchmarks/bench_case.h"
 #include "formats/inv_file.h"
 #include "formats/prm_file.h"
+#include "inversion/inversion_run.h"
 #include "inversion/least_squares.h"
 #include "inversion/misfit.h"
 #include "inversion/standard_routines.h"
@@ -102,35 +104,30 @@ void Floor() {
   benchmark::DoNotOptimize(system.matrix.data());
 }
 
-double FloorSeconds() {
-  static const double floor = [] {
-    std::vector<double> times;
-    for (int k = 0; k < 31; ++k) {
-      const Clock::time_point start = Clock::now();
-      Floor();
-      times.push_back(SecondsSince(start));
-    }
-    std::nth_element(times.begin(), times.begin() + 15, times.end());
-    return times[15];
-  }();
-  return floor;
-}
-
-// Times `run` after an untimed `prepare` in each iteration.
-void Measure(benchmark::State& state, const std::function<void()>& prepare,
-             const std::function<void()>& run) {
-  const double floor = FloorSeconds();
-  double total = 0;
+// Times `run` after an untimed `prepare` in each iteration, and the floor
+// after it, so that a load on the machine that comes and goes weighs on
+// both alike; returns the mean time of `run`.
+double Measure(benchmark::State& state, const std::function<void()>& prepare,
+               const std::function<void()>& run) {
+  Floor();  // makes its partials
+  double total = 0, floor = 0;
   for (auto _ : state) {
     prepare();
-    const Clock::time_point start = Clock::now();
+    Clock::time_point start = Clock::now();
     run();
     const double seconds = SecondsSince(start);
     state.SetIterationTime(seconds);
     total += seconds;
+    start = Clock::now();
+    Floor();
+    floor += SecondsSince(start);
   }
-  state.counters["floors"] = total / static_cast<double>(state.iterations()) / floor;
+  state.counters["floors"] = total / floor;
+  return total / static_cast<double>(state.iterations());
 }
+
+// The size of a scaling run.
+int N(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void Expect(int status, const char* what) {
   if (status != 0) throw std::runtime_error(std::string(what) + " ended otherwise");
@@ -150,11 +147,16 @@ void SetUp(benchmark::State& state, const std::string& prefix) {
 
 void BM_SetUp(benchmark::State& state) { SetUp(state, "largest"); }
 
+// The notes that reading largest shows, each waiting for a key.
+int LargestNotes() {
+  static const int notes = SetUpByCalls(*LaunchedCommon(), "largest");
+  return notes;
+}
+
 // The same keys typed at the set-up program, from I to the hand-over.
 void BM_SetUpByKeys(benchmark::State& state) {
-  static const int notes = SetUpByCalls(*LaunchedCommon(), "largest");
   const std::string keys =
-      "ilargest\rr\r\r" + std::string(static_cast<std::size_t>(notes), '\r') + "c";
+      "ilargest\rr\r\r" + std::string(static_cast<std::size_t>(LargestNotes()), '\r') + "c";
   std::unique_ptr<ChainCommon> common;
   Measure(
       state, [&] { common = LaunchedCommon(); },
@@ -164,57 +166,70 @@ void BM_SetUpByKeys(benchmark::State& state) {
       });
 }
 
+// The iterations that a run of eight goes through, summed over the grid
+// points: fewer than eight when the variance stops falling early.
+int IterationsOf(const ChainCommon& ready) {
+  struct Counter final : RunObserver {
+    int count = 0;
+    void IterationEnded(int /*iteration*/) override { ++count; }
+  } counter;
+  auto common = std::make_unique<ChainCommon>(ready);
+  InversionModel model = ModelOf(*common);
+  (void)RunInversion(model, common->protocol, 8, StandardRoutines(), counter);
+  return counter.count;
+}
+
 // Eight iterations typed at KRVIT, its screens and polls included, from
 // the state the main menu hands over; `grid` depth points when above 0.
+// The counter ms/it is the time per iteration run.
 void Iterate(benchmark::State& state, const std::string& prefix, int grid) {
-  const std::unique_ptr<ChainCommon> ready = ReadyToIterate(prefix);
+  auto ready = ReadyToIterate(prefix);
+  if (grid > 0) SetDepthGrid(*ready, grid);
   auto common = std::make_unique<ChainCommon>();
-  Measure(
+  const double mean = Measure(
       state,
       [&] {
         *common = *ready;
-        if (grid > 0) SetDepthGrid(*common, grid);
         (void)files::RemoveFile("KRVVARY.LOG");
       },
       [&] {
         Expect(RunChainSteps(*common, ChainProgram::KrvIt, ChainProgram::KrvMen1, "8\r"),
                "the inversion");
       });
+  const int iterations = IterationsOf(*ready);
+  state.counters["iterations"] = iterations;
+  state.counters["ms/it"] = 1000 * mean / iterations;
 }
 
 void BM_Iterations(benchmark::State& state) { Iterate(state, "largest", 0); }
 
 void BM_DepthGrid(benchmark::State& state) {
-  const int points = static_cast<int>(state.range(0));
-  Iterate(state, "krvtest", points);
-  state.SetComplexityN(points);
+  Iterate(state, "krvtest", N(state));
+  state.SetComplexityN(N(state));
 }
 
 // Banner to quit in this process: KRV, set-up, main menu, 8 iterations, quit.
 void BM_WholeProcess(benchmark::State& state) {
-  static const int notes = SetUpByCalls(*LaunchedCommon(), "largest");
-  const std::string keys = WholeProcessKeys("largest", notes);
+  const std::string keys = WholeProcessKeys("largest", LargestNotes());
   Measure(
       state, [] {},
       [&] {
-        ChainCommon common;
-        Expect(RunChainSteps(common, ChainProgram::Krv, ChainProgram::End, keys),
+        auto common = std::make_unique<ChainCommon>();
+        Expect(RunChainSteps(*common, ChainProgram::Krv, ChainProgram::End, keys),
                "the whole process");
       });
 }
 
-// The built krv with the same keys piped in; the counter MB is the largest
-// resident set of any of its runs.
+// The built krv with the same keys piped in. Its peak memory is measured
+// with /usr/bin/time (README.md).
 void BM_WholeProgram(benchmark::State& state) {
-  static const int notes = SetUpByCalls(*LaunchedCommon(), "largest");
-  const std::string keys = WholeProcessKeys("largest", notes);
+  const std::string keys = WholeProcessKeys("largest", LargestNotes());
   const std::string program = std::string(KRV_BIN_DIR) + "/krv";
   std::vector<std::string> env{"KRV_DISPLAY=pipe"};
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  long largestKb = 0;
   Measure(
       state, [] {},
       [&] {
@@ -224,7 +239,7 @@ void BM_WholeProgram(benchmark::State& state) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);  // O_WRONLY
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         pid_t pid = 0;
         const int spawned =
@@ -237,86 +252,70 @@ void BM_WholeProgram(benchmark::State& state) {
         }
         ::close(in[1]);
         int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        largestKb = std::max(largestKb, usage.ru_maxrss);
+        ::waitpid(pid, &status, 0);
         Expect(WIFEXITED(status) ? WEXITSTATUS(status) : -1, "krv");
       });
-  state.counters["MB"] = static_cast<double>(largestKb) / 1024;
 }
 
-// Scaling: largest cut to fewer seismograms, or to fewer samples of each.
-void SetUpScaled(benchmark::State& state, int seismograms, int samples, int n) {
-  SetUp(state, WriteScaledLargest(seismograms, samples));
-  state.SetComplexityN(n);
-}
-void IterateScaled(benchmark::State& state, int seismograms, int samples, int n) {
-  Iterate(state, WriteScaledLargest(seismograms, samples), 0);
-  state.SetComplexityN(n);
-}
-int Range(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
-
+// Scaling: the first N seismograms of largest, or all 50 resampled to N
+// samples each.
 void BM_SetUpSeismograms(benchmark::State& state) {
-  SetUpScaled(state, Range(state), 640, Range(state));
+  SetUp(state, WriteScaledLargest(N(state), 640));
+  state.SetComplexityN(N(state));
 }
 void BM_IterationsSeismograms(benchmark::State& state) {
-  IterateScaled(state, Range(state), 640, Range(state));
+  Iterate(state, WriteScaledLargest(N(state), 640), 0);
+  state.SetComplexityN(N(state));
 }
 void BM_SetUpSamples(benchmark::State& state) {
-  SetUpScaled(state, 50, Range(state), Range(state));
+  SetUp(state, WriteScaledLargest(50, N(state)));
+  state.SetComplexityN(N(state));
 }
 void BM_IterationsSamples(benchmark::State& state) {
-  IterateScaled(state, 50, Range(state), Range(state));
+  Iterate(state, WriteScaledLargest(50, N(state)), 0);
+  state.SetComplexityN(N(state));
 }
 
-constexpr auto kMs = benchmark::kMillisecond;
+// With repetitions, "min" is the figure least disturbed by other work on
+// the machine.
+benchmark::internal::Benchmark* Timed(const char* name, void (*run)(benchmark::State&)) {
+  return benchmark::RegisterBenchmark(name, run)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+      });
+}
 
-BENCHMARK(BM_Floor)->UseManualTime()->Unit(kMs);
-BENCHMARK(BM_SetUp)->UseManualTime()->Unit(kMs);
-BENCHMARK(BM_SetUpByKeys)->UseManualTime()->Unit(kMs);
-BENCHMARK(BM_Iterations)->UseManualTime()->Unit(kMs);
-BENCHMARK(BM_DepthGrid)
-    ->Arg(25)
-    ->Arg(50)
-    ->Arg(100)
-    ->ArgName("points")
-    ->Complexity(benchmark::oN)
-    ->UseManualTime()
-    ->Unit(kMs);
-BENCHMARK(BM_WholeProcess)->UseManualTime()->Unit(kMs);
-BENCHMARK(BM_WholeProgram)->UseManualTime()->Unit(kMs);
-BENCHMARK(BM_SetUpSeismograms)
-    ->DenseRange(10, 50, 10)
-    ->ArgName("seismograms")
-    ->Complexity(benchmark::oN)
-    ->UseManualTime()
-    ->Unit(kMs);
-BENCHMARK(BM_IterationsSeismograms)
-    ->DenseRange(10, 50, 10)
-    ->ArgName("seismograms")
-    ->Complexity(benchmark::oN)
-    ->UseManualTime()
-    ->Unit(kMs);
-BENCHMARK(BM_SetUpSamples)
-    ->Arg(320)
-    ->Arg(640)
-    ->Arg(1280)
-    ->Arg(2560)
-    ->ArgName("samples")
-    ->Complexity(benchmark::oN)
-    ->UseManualTime()
-    ->Unit(kMs);
-BENCHMARK(BM_IterationsSamples)
-    ->Arg(320)
-    ->Arg(640)
-    ->Arg(1280)
-    ->Arg(2560)
-    ->ArgName("samples")
-    ->Complexity(benchmark::oN)
-    ->UseManualTime()
-    ->Unit(kMs);
+// A scaling run: one benchmark per size, and the fit time = c N, whose RMS
+// says how far from proportional the growth is.
+void Scaling(const char* name, void (*run)(benchmark::State&),
+             std::initializer_list<std::int64_t> sizes) {
+  benchmark::internal::Benchmark* b = Timed(name, run)->Complexity(benchmark::oN);
+  for (const std::int64_t n : sizes) b->Arg(n);
+}
+
+void Register() {
+  Timed("Floor", BM_Floor);
+  Timed("SetUp", BM_SetUp);
+  Timed("SetUpByKeys", BM_SetUpByKeys);
+  Timed("Iterations", BM_Iterations);
+  Timed("WholeProcess", BM_WholeProcess);
+  Timed("WholeProgram", BM_WholeProgram);
+  Scaling("DepthGrid/points", BM_DepthGrid, {25, 50, 100});
+  Scaling("SetUp/seismograms", BM_SetUpSeismograms, {10, 20, 30, 40, 50});
+  Scaling("Iterations/seismograms", BM_IterationsSeismograms, {10, 20, 30, 40, 50});
+  Scaling("SetUp/samples", BM_SetUpSamples, {320, 640, 1280});
+  Scaling("Iterations/samples", BM_IterationsSamples, {320, 640, 1280});
+}
 
 }  // namespace
 }  // namespace krv::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  krv::bench::Register();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
