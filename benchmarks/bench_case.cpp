@@ -213,7 +213,7 @@ std::string WriteScaledLargest(int seismograms, int samples) {
     Resample(t, prm.Stations[i],
              static_cast<double>(samples) / static_cast<double>(t.Samples.size()));
   }
-  const std::string prefix = "s" + std::to_string(seismograms) + "n" + std::to_string(samples);
+  std::string prefix = "s" + std::to_string(seismograms) + "n" + std::to_string(samples);
   std::string text;
   Check(WriteInvFile(inv, 6, text));
   Check(files::ReplaceFile(prefix + ".inv", text, false));

@@ -228,6 +228,7 @@ void BM_WholeProgram(benchmark::State& state) {
   std::vector<std::string> env{"KRV_DISPLAY=pipe"};
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   Measure(

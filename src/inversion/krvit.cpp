@@ -85,7 +85,7 @@ class IterationDisplay final : public RunObserver {
   // A block per grid point goes in whole but is not forced to the disk: that
   // would wait for the disk once a point. The log is forced once, at the end.
   Status AppendVaryLog(std::string_view text) override {
-    const Status appended = files::AppendFile(kVaryLogName, text, false);
+    Status appended = files::AppendFile(kVaryLogName, text, false);
     varyLogAppended_ = varyLogAppended_ || appended.ok();
     return appended;
   }

@@ -14,7 +14,7 @@ namespace {
 // the spooled files some hundred times each.
 Status FetchFromFile(std::string_view name, int first, std::span<float> x) {
   std::vector<std::uint8_t> bytes;
-  const Status read =
+  Status read =
       files::ReadBytes(name, static_cast<std::int64_t>(first - 1) * 4, x.size() * 4, bytes);
   if (!read) {
     if (files::Exists(name)) return read;
