@@ -1,6 +1,8 @@
-// A small synthetic earthquake taken the way a user takes a real one: its
-// retrieval files through the built KRVGDSN and KRVINT by keys on the pipe,
-// and the .INV that results into the set-up program's data reader.
+// An earthquake taken the way a user takes one: its retrieval files through
+// the built KRVGDSN and KRVINT by keys on the pipe, with the iasp91 table, the
+// default windows and no filter.
+//
+// A small synthetic one goes on into the set-up program's data reader.
 //
 // Each record holds a Ricker pulse on the sample nearest the predicted
 // arrival, of a known ground size; the records start off the whole second
@@ -11,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <complex>
@@ -18,11 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/chain_common.h"
+#include "formats/event_line.h"
+#include "formats/inv_file.h"
 #include "gdsn/retrv_builder.h"
 #include "interpolation/distance_azimuth.h"
 #include "interpolation/travel_time.h"
@@ -144,6 +150,22 @@ class DataPreparation : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // KRVGDSN on the files PREFIX.LPZ, .LPN and .LPE in the working folder, with
+  // the hypocentre of `event`, writing `traces` whole traces; then KRVINT on
+  // the .DSN, writing `p` P and then `sh` SH seismograms. Both end by Q.
+  void PrepareData(const std::string& prefix, const EventLine& event, int traces, int p, int sh) {
+    std::ostringstream keys;
+    keys << " n" << prefix << "\rh" << event.Date << "\r" << event.Hour << "\r" << event.Minute
+         << "\r" << event.Second << "\r" << event.Latitude << "\r" << event.Longitude << "\r"
+         << event.Depth << "\rb";
+    for (int k = 0; k < traces; ++k) keys << " w";
+    ASSERT_EQ(RunBuilt("krvgdsn", keys.str() + "qy"), 0) << screen_;
+    std::string choices = " 421in\ry\r" + prefix + "\rb";
+    for (int k = 0; k < p; ++k) choices += "n\rwn";
+    for (int k = 0; k < sh; ++k) choices += "n\r\rwn";
+    ASSERT_EQ(RunBuilt("krvint", choices + "m\r\x1bqy"), 0) << screen_;
+  }
+
   fs::path top_;
   std::string screen_;
 };
@@ -194,17 +216,8 @@ TEST_F(DataPreparation, ARetrievalGoesThroughKrvGdsnAndKrvIntIntoTheSetUpsReader
   Write(work / "SYN.LPN", std::string(n.bytes.begin(), n.bytes.end()));
   Write(work / "SYN.LPE", std::string(e.bytes.begin(), e.bytes.end()));
 
-  // KRVGDSN: the prefix, the hypocentre, then each whole trace written.
-  std::string keys = " nSYN\rh150811\r3\r12\r30\r10.5\r120.25\r33\rb";
-  for (int k = 0; k < 7; ++k) keys += " w";
-  ASSERT_EQ(RunBuilt("krvgdsn", keys + "qy"), 0) << screen_;
-
-  // KRVINT: the iasp91 table, the .DSN by its prefix, the default windows;
-  // each P written, each SH accepted from the rotation screen and written.
-  keys = " 421in\ry\rSYN\rb";
-  for (int k = 0; k < 3; ++k) keys += "n\rwn";
-  for (int k = 0; k < 2; ++k) keys += "n\r\rwn";
-  ASSERT_EQ(RunBuilt("krvint", keys + "m\r\x1bqy"), 0) << screen_;
+  const EventLine event{"150811", 3, 12, 30, kLatitude, kLongitude, kDepth, ""};
+  ASSERT_NO_FATAL_FAILURE(PrepareData("SYN", event, 7, 3, 2));
 
   std::vector<std::string> lines;
   ASSERT_TRUE(files::ReadLines((work / "SYN.inv").string(), lines).ok());
@@ -234,6 +247,80 @@ TEST_F(DataPreparation, ARetrievalGoesThroughKrvGdsnAndKrvIntIntoTheSetUpsReader
     const float atPick = x[static_cast<std::size_t>(s.Po1 - 1)];
     EXPECT_NEAR(atPick, want.size * 1e-4, 1e-3 * std::fabs(want.size * 1e-4));
     for (float v : x) EXPECT_LE(std::fabs(v), std::fabs(atPick));
+  }
+}
+
+// The samples less their least-squares line.
+std::vector<double> Detrended(std::span<const float> x) {
+  const double n = static_cast<double>(x.size()), middle = (n - 1) / 2;
+  double mean = 0, slope = 0, spread = 0;
+  for (float v : x) mean += v / n;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    slope += (static_cast<double>(k) - middle) * (x[k] - mean);
+    spread += (static_cast<double>(k) - middle) * (static_cast<double>(k) - middle);
+  }
+  slope = spread > 0 ? slope / spread : 0;
+  std::vector<double> out;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    out.push_back(x[k] - mean - slope * (static_cast<double>(k) - middle));
+  }
+  return out;
+}
+
+InvFile ReadInv(const std::string& name) {
+  std::vector<std::string> lines;
+  InvFile inv;
+  EXPECT_TRUE(files::ReadLines(name, lines).ok()) << name;
+  const Status read = ReadInvFile(lines, name, inv);
+  EXPECT_TRUE(read.ok()) << read.message();
+  return inv;
+}
+
+// Every trace of the data file that comes with the recordings, as it says:
+// to within one sample of timing and the removed trend. Its samples have
+// four digits, so a sample may differ by 5E-4 of its exponent's unit, and
+// the positions by one unit of their last decimal.
+TEST_F(DataPreparation, TheRecordingsGiveTheTracesOfTheirDataFile) {
+  const char* folder = std::getenv("KRV_RECORDINGS");
+  const fs::path recordings = folder ? folder : "";
+  if (!folder || !fs::exists(recordings / "chile.inv")) {
+    GTEST_SKIP() << "KRV_RECORDINGS names no folder of recordings";
+  }
+  const InvFile want = ReadInv((recordings / "chile.inv").string());
+  EventLine event;
+  ASSERT_TRUE(ParseEventLine(want.Header, {"chile.inv", 1}, event).ok());
+  int p = 0, sh = 0;
+  for (const InvTrace& t : want.Traces) ++(t.PhaseCode == Phase::P ? p : sh);
+  for (const char* component : {"chile.lpz", "chile.lpn", "chile.lpe"}) {
+    fs::copy_file(recordings / component, top_ / "work" / component);
+  }
+  ASSERT_NO_FATAL_FAILURE(PrepareData("chile", event, p + 2 * sh, p, sh));
+
+  const InvFile got = ReadInv((top_ / "work" / "chile.inv").string());
+  ASSERT_EQ(got.Traces.size(), want.Traces.size());
+  for (const InvTrace& w : want.Traces) {
+    SCOPED_TRACE(w.Station + (w.PhaseCode == Phase::P ? " P" : " SH"));
+    const auto found = std::find_if(got.Traces.begin(), got.Traces.end(), [&](const InvTrace& t) {
+      return t.Station == w.Station && t.PhaseCode == w.PhaseCode;
+    });
+    ASSERT_NE(found, got.Traces.end());
+    const InvTrace& g = *found;
+    EXPECT_NEAR(g.Distance, w.Distance, 0.0101);
+    EXPECT_NEAR(g.Azimuth, w.Azimuth, 0.0101);
+    EXPECT_EQ(g.Gain, w.Gain);
+    ASSERT_EQ(g.SampleInterval, w.SampleInterval);
+    const int shift = static_cast<int>(std::lround((g.StartTime - w.StartTime) / w.SampleInterval));
+    EXPECT_NEAR(g.StartTime, w.StartTime, 1.001 * w.SampleInterval);
+    // The samples at the same times, each set less its own trend.
+    const int from = std::max(0, shift), to = std::min(static_cast<int>(w.Samples.size()),
+                                                       static_cast<int>(g.Samples.size()) + shift);
+    ASSERT_GT(to - from, static_cast<int>(w.Samples.size()) - 2);
+    const std::vector<double> a = Detrended(std::span(w.Samples).subspan(from, to - from));
+    const std::vector<double> b = Detrended(std::span(g.Samples).subspan(from - shift, to - from));
+    double peak = 0, worst = 0;
+    for (float v : w.Samples) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+    for (std::size_t k = 0; k < a.size(); ++k) worst = std::max(worst, std::fabs(a[k] - b[k]));
+    EXPECT_LT(worst, 1e-3 * peak);
   }
 }
 
