@@ -4,11 +4,16 @@
 //
 // A small synthetic one goes on into the set-up program's data reader.
 //
-// Each record holds a Ricker pulse on the sample nearest the predicted
-// arrival, of a known ground size; the records start off the whole second
-// (each predicted arrival a tenth of a sample or more from a middle between two), and the
-// instrument constant carries a decimal exponent. The reader must find every station, the pick on
-// the pulse at the pulse's time, and the pulse's size times 0.0001.
+// Each record holds a Ricker pulse of a known ground size on the sample
+// nearest the predicted arrival. The records start off the whole second, each
+// predicted arrival a tenth of a sample or more from the middle between two,
+// and the instrument constant carries a decimal exponent. The reader must
+// find every station, the pick on the pulse at the pulse's time, and the
+// pulse's size times 0.0001.
+//
+// The recordings of a real one, when KRV_RECORDINGS names their folder (they
+// are other people's data and are not kept with the project), give the
+// traces of the data file that comes with them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
