@@ -301,14 +301,24 @@ TEST_P(KnownCases, MeetTheTrueSource) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnownCases, ::testing::ValuesIn(Cases()), CaseName);
 
-// The real event of northern Chile, when its recordings are at hand
-// (KRV_RECORDINGS): one iteration, then twice an automatic realignment and
-// eight iterations; held against a second implementation of the same steps.
-TEST(RealEvent, ChileMeetsTheSecondImplementation) {
-  const char* folder = std::getenv("KRV_RECORDINGS");
-  if (!folder || !fs::exists(fs::path(folder) / "chile.inv")) {
-    GTEST_SKIP() << "KRV_RECORDINGS names no folder with chile.prm and chile.inv";
+// KRV_RECORDINGS, or the shared folder's recordings beside the sources.
+std::string RecordingsFolder() {
+  std::vector<fs::path> places;
+  if (const char* named = std::getenv("KRV_RECORDINGS")) places.emplace_back(named);
+  places.push_back(fs::path(KRV_SOURCE_DIR) / ".." / "shared" / "recordings");
+  for (const fs::path& p : places) {
+    if (fs::exists(p / "chile.prm") && fs::exists(p / "chile.inv")) return p.string();
   }
+  return {};
+}
+
+// The real event of northern Chile, when its recordings are at hand
+// (they are other people's data and stay out of the repository): one iteration, then twice an
+// automatic realignment and eight iterations; held against a second implementation of the same
+// steps.
+TEST(RealEvent, ChileMeetsTheSecondImplementation) {
+  const std::string folder = RecordingsFolder();
+  if (folder.empty()) GTEST_SKIP() << "no folder of recordings with chile.prm and chile.inv";
   const std::string realign = RealignKeys(60, 3, 75, 6);
   const ProgramRun run =
       RunKeys(folder, "chile", OpeningKeys("chile") + "i1\r" + realign + kEight + realign + kEight);
