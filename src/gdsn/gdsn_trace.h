@@ -13,7 +13,7 @@
 #include "formats/dsn_file.h"
 #include "gdsn/retrv_reader.h"
 #include "platform/status.h"
-#include "setup/spectrum.h"
+#include "setup/fourier.h"
 
 namespace krv {
 

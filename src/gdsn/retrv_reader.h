@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "platform/status.h"
-#include "setup/spectrum.h"
+#include "setup/fourier.h"
 
 namespace krv {
 

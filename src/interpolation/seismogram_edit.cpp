@@ -5,8 +5,8 @@
 
 #include "common/helpers.h"
 #include "platform/numfmt.h"
+#include "setup/fourier.h"
 #include "setup/resample.h"
-#include "setup/spectrum.h"
 
 namespace krv {
 namespace {

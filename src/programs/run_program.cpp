@@ -8,7 +8,9 @@
 #include "inversion/standard_routines.h"
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
+#include "parameters/krvmen2.h"
 #include "platform/files.h"
+#include "plotting/plot_program.h"
 #include "setup/krvmain.h"
 #include "shared/ui.h"
 
@@ -22,6 +24,8 @@ ChainStep StepOf(ChainProgram program) {
     case ChainProgram::Krv: return KrvStartUp;
     case ChainProgram::KrvMain: return RunKrvMain;
     case ChainProgram::KrvMen1: return RunKrvMen1;
+    case ChainProgram::KrvMen2: return RunKrvMen2;
+    case ChainProgram::KrvPlot: return RunKrvPlot;
     case ChainProgram::KrvIt: return RunKrvIt;
     default: return nullptr;
   }

@@ -2,7 +2,7 @@
 // seismogram's sample interval, of the recording instrument with t* and the
 // record's band-pass.
 //
-// Notation: spectra are one-sided (spectrum.h), f in Hz, w = 2 pi f in
+// Notation: spectra are one-sided (fourier.h), f in Hz, w = 2 pi f in
 // rad/s, dt in s; nfft is the smallest power of 2 above the number of points
 // asked for (255 gives 256), nf = nfft/2 + 1, df = 1/(nfft dt). The gain is
 // the magnification; f0, the frequency at which a response is normalised,
@@ -15,7 +15,7 @@
 // attenuating network of the WWSSN short-period system. Attenuation is the
 // causal operator exp(-w t*/2) exp(i w t* ln(w/wN)/pi) with wN the Nyquist
 // angular frequency (after Futterman, 1962, J. Geophys. Res. 67, 5279-5291).
-// The band-pass is the causal three-pole Butterworth filter of spectrum.h.
+// The band-pass is the causal three-pole Butterworth filter of fourier.h.
 #pragma once
 
 #include <functional>
@@ -24,8 +24,8 @@
 
 #include "common/array1.h"
 #include "platform/status.h"
+#include "setup/fourier.h"
 #include "setup/response_block.h"
-#include "setup/spectrum.h"
 
 namespace krv {
 

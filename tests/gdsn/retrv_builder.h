@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/spectrum.h"
+#include "setup/fourier.h"
 
 namespace krv::testing {
 

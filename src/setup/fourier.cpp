@@ -1,4 +1,4 @@
-#include "setup/spectrum.h"
+#include "setup/fourier.h"
 
 #include <cmath>
 #include <cstdio>
