@@ -118,8 +118,7 @@ struct ProgramRun {
 
 // Runs krv on the keys in a fresh folder holding the case's two files and a
 // configuration of its own; the pipe front end prints the last screen.
-ProgramRun RunKeys(const std::string& folder, const std::string& name, const std::string& keys,
-                   const std::function<void(const fs::path&)>& edit = {}) {
+ProgramRun RunKeys(const std::string& folder, const std::string& name, const std::string& keys) {
   const fs::path work =
       fs::temp_directory_path() / ("krv-known-" + name + "-" + std::to_string(::getpid()) + "-" +
                                    std::to_string(std::hash<std::string>{}(keys)));
@@ -127,7 +126,6 @@ ProgramRun RunKeys(const std::string& folder, const std::string& name, const std
   fs::create_directories(work / "root" / "tmp");
   for (const char* ext : {".prm", ".inv"})
     fs::copy_file(folder + "/" + name + ext, work / (name + ext));
-  if (edit) edit(work / (name + ".prm"));
   {
     std::ofstream set(work / "root" / "krv.set");
     set << KRV_BIN_DIR << "/\n"
@@ -149,23 +147,8 @@ ProgramRun RunKeys(const std::string& folder, const std::string& name, const std
   return run;
 }
 
-// Replaces line `number` (from 1) of a text file.
-void ReplaceLine(const fs::path& file, int number, const std::string& text) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  in.close();
-  lines.at(static_cast<std::size_t>(number - 1)) = text;
-  std::ofstream out(file);
-  for (const std::string& line : lines) out << line << "\n";
-}
-
-// The switches line of a parameter file with amplitude matching off: the
-// inversion then fits the shapes of the seismograms and the moment from
-// their amplitude ratios.
-void ShapeMatching(const fs::path& prm) {
-  ReplaceLine(prm, 4, "      -1       0       0       0       0       2");
-}
+// The inversion parameter menu (key c): shape matching, back to the main menu.
+const std::string kShapeMatching = "ci2\r\x1b";
 
 double AngleGap(double a, double b) {
   const double d = std::fmod(std::fabs(a - b), 360.0);
@@ -224,7 +207,6 @@ struct KnownCase {
   const char* file;
   std::string afterRead;
   std::string keys;  // after the main menu is reached
-  std::function<void(const fs::path&)> edit;
   Expected expected;
 };
 
@@ -256,7 +238,7 @@ Expected DoubletSource(int s) {
 
 std::vector<KnownCase> Cases() {
   std::vector<KnownCase> cases;
-  cases.push_back({"krvtest", "krvtest", "", kEight, {}, Krvtest()});
+  cases.push_back({"krvtest", "krvtest", "", kEight, Krvtest()});
   Expected tensor;
   tensor.tensor = {{-0.958, 0.319, 0.639, 0.373, -0.319, 0.213}};
   tensor.depth = 20;
@@ -264,9 +246,9 @@ std::vector<KnownCase> Cases() {
   tensor.tensorTol = 0.03;
   tensor.depthTol = 0.5;
   tensor.momentTol = 0.05;
-  cases.push_back({"tensor", "tensor", "", kEight, {}, tensor});
-  cases.push_back({"doublet_first", "doublet", "", kEight, {}, DoubletSource(1)});
-  cases.push_back({"doublet_second", "doublet", "", kEight + "2", {}, DoubletSource(2)});
+  cases.push_back({"tensor", "tensor", "", kEight, tensor});
+  cases.push_back({"doublet_first", "doublet", "", kEight, DoubletSource(1)});
+  cases.push_back({"doublet_second", "doublet", "", kEight + "2", DoubletSource(2)});
   Expected largest;
   largest.angles = {{200, 35, 100}};
   largest.depth = 25;
@@ -275,12 +257,12 @@ std::vector<KnownCase> Cases() {
   largest.depthTol = 0.3;
   largest.momentTol = 0.03;
   // Its sample estimate is cut to the store's limit, with a message and a key.
-  cases.push_back({"largest", "largest", " ", kEight, {}, largest});
+  cases.push_back({"largest", "largest", " ", kEight, largest});
   // Shape matching moves more slowly: three runs of eight.
   Expected shape = Krvtest();
   shape.rdBelow.reset();
   cases.push_back(
-      {"krvtest_shapes", "krvtest", "", kEight + kEight + kEight, ShapeMatching, shape});
+      {"krvtest_shapes", "krvtest", "", kShapeMatching + kEight + kEight + kEight, shape});
   return cases;
 }
 
@@ -292,7 +274,7 @@ class KnownCases : public ::testing::TestWithParam<KnownCase> {};
 
 TEST_P(KnownCases, MeetTheTrueSource) {
   const KnownCase& c = GetParam();
-  const ProgramRun run = RunKeys(kCases, c.file, OpeningKeys(c.file, c.afterRead) + c.keys, c.edit);
+  const ProgramRun run = RunKeys(kCases, c.file, OpeningKeys(c.file, c.afterRead) + c.keys);
   EXPECT_EQ(run.status, 3) << "the keys should run out at the main menu";
   const auto shown = ReadMainMenu(run.screen);
   ASSERT_TRUE(shown) << run.screen;
