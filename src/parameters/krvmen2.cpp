@@ -41,6 +41,7 @@ ChainProgram RunKrvMen2(Console& console, ChainCommon& common) {
   if (!common.protocol.LauncherRan) ui.RequireLauncher();
   Men2State state;
   state.mechanism = MechanismElementsOf(common.inversion.MomentTensorMode);
+  state.typeFactors.Fill(1);  // a type not asked about keeps its weights
   for (const Action& action : kActions) {
     if (action.key == common.protocol.LastMenuKey) action.run(ui, common, state);
   }

@@ -8,6 +8,7 @@
 #include "parameters/summary_text.h"
 #include "parameters/synthetic_file.h"
 #include "platform/files.h"
+#include "shared/tokens.h"
 
 namespace krv {
 namespace {
@@ -17,6 +18,16 @@ constexpr const char* kHeaderFile = "KRVFPS.HDR";
 std::string Lower(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
+}
+
+// A file name typed on the line under its prompt, so that a path has the
+// whole width of the screen.
+std::string AskName(Ui& ui, int row, std::string_view prompt) {
+  const Pos at = ui.PrintPromptAt(row, 1, prompt);
+  ui.SafeLocate(at.row + 1, 1);
+  std::string typed = TrimString(ui.console.ReadLine(78));
+  ui.SafeLocate(ui.console.screen().CursorRow() + 1, 1);
+  return typed;
 }
 
 void Report(Ui& ui, const Status& status) {
@@ -59,8 +70,7 @@ void WriteSolutionSummary(Ui& ui, ChainCommon& c) {
 }
 
 void WriteArrivalTimeFile(Ui& ui, ChainCommon& c) {
-  std::string name =
-      AskLine(ui, 0, 1, "File name for arrival time data (q to quit, CR for default)");
+  std::string name = AskName(ui, 0, "File name for arrival time data (q to quit, CR for default)");
   if (FnIsQuit(name)) return;
   if (name.empty()) name = FnAddExt(c.data.IoPrefix, "atd");
   ui.PrintAt(0, 1, "Writing file " + name);
@@ -78,16 +88,16 @@ void WriteSyntheticInvFile(Ui& ui, ChainCommon& c) {
     return;
   }
   ui.SetScreenMode(0);
-  const std::string typed =
-      AskLine(ui, 1, 1, "Enter prefix for .INV file to be written (CR to quit)");
+  const std::string typed = AskName(ui, 1, "Enter prefix for .INV file to be written (CR to quit)");
   if (typed.empty()) return;
   const std::string name = FnAddExt(typed, "inv");
+  const auto nextRow = [&ui] { return ui.console.screen().CursorRow() + 1; };  // after an empty one
   if (IsInputFileInUse(name, c.data)) {
-    ui.SafeLocate(0, 1);
-    const std::string answer = AskLine(ui, 0, 1, " The input file will be overwritten, OK? (y/n) ");
+    const std::string answer =
+        AskLine(ui, nextRow(), 1, " The input file will be overwritten, OK? (y/n) ");
     if (!FnIsYes(answer)) return;
   }
-  const auto kind = AskInteger(ui, 0, 1, "    Writing Synthetics(0) or Residuals(1) ");
+  const auto kind = AskInteger(ui, nextRow(), 1, "    Writing Synthetics(0) or Residuals(1) ");
   ui.PrintAt(0, 1, "Writing file " + name);
   InvFile file;
   std::string text;

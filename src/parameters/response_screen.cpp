@@ -14,29 +14,30 @@
 namespace krv {
 namespace {
 
+constexpr const char* kComputeAgain = "; compute the responses again (setup menu, C)";
+
 // Component c of seismogram i from gfxi.tmp, refused when the file is too
 // short to hold it or holds what is not a number.
 Status ReadComponent(const ChainCommon& c, int i, int component, std::vector<float>& trace) {
   const Seismogram& s = c.seis(i);
   const std::string& name = c.stores.GfxiTmpName;
+  const std::string shortName = "gfxi.tmp";  // messages fit the prompt line
   const long long last =
       static_cast<long long>(s.ElemStoreOffset) + (component - 1LL) * s.DataPoints + s.SynthPoints;
   const std::optional<std::int64_t> length = files::FileLength(name);
-  if (!length)
-    return Status::Fail(name +
-                        " is missing: compute the responses again (key C of the setup menu)");
+  if (!length) return Status::Fail(shortName + " is missing" + kComputeAgain);
   if (*length < 4 * last) {
-    return Status::Fail(name + " holds " + std::to_string(*length / 4) + " samples, too few for " +
-                        "seismogram " + std::to_string(i) + " (" + s.StationName +
-                        "), which ends at " + std::to_string(last));
+    return Status::Fail(shortName + " holds " + std::to_string(*length / 4) +
+                        " samples, too few for seismogram " + std::to_string(i) + " (" +
+                        s.StationName + "), which ends at " + std::to_string(last) + kComputeAgain);
   }
   trace.assign(static_cast<std::size_t>(std::max(0, s.SynthPoints)), 0.0f);
   if (Status st = ReadTraceFromFile(StoreMode::Fetch, c.seis, i, component, trace, name); !st) {
     return st;
   }
   if (std::any_of(trace.begin(), trace.end(), [](float v) { return !std::isfinite(v); })) {
-    return Status::Fail(name + ": seismogram " + std::to_string(i) + " (" + s.StationName +
-                        ") holds samples that are not numbers");
+    return Status::Fail(shortName + ": seismogram " + std::to_string(i) + " (" + s.StationName +
+                        ") holds samples that are not numbers" + kComputeAgain);
   }
   return Status::Ok();
 }
@@ -69,8 +70,7 @@ Status Show(Ui& ui, ChainCommon& c, const std::vector<ArrivalRecord>& records,
     if (static_cast<std::size_t>(i) > records.size()) {
       if (!recordsRead) return recordsRead;
       return Status::Fail(ampsName + " holds the arrivals of " + std::to_string(records.size()) +
-                          " seismograms, not of " + std::to_string(count) +
-                          ": compute the responses again (key C of the setup menu)");
+                          " seismograms, not of " + std::to_string(count) + kComputeAgain);
     }
     std::vector<std::vector<float>> traces(static_cast<std::size_t>(ComponentsOf(c.seis(i))));
     for (std::size_t k = 0; k < traces.size(); ++k) {
@@ -94,10 +94,12 @@ void ViewResponseFunctions(Ui& ui, ChainCommon& c) {
   Status shown = files::ReadLines(name, lines);
   if (shown) {
     std::vector<ArrivalRecord> records;
-    const Status read = ReadArrivalRecords(lines, name, std::max(c.data.MaxPoints, 1), records);
-    shown = Show(ui, c, records, read, name);
+    const Status read =
+        ReadArrivalRecords(lines, "amps.tmp", std::max(c.data.MaxPoints, 1), records);
+    shown = Show(ui, c, records, read, "amps.tmp");
   }
-  if (!shown) ui.ShowMessageAndWait(shown.message());
+  // On the prompt line, over two rows when it is long.
+  if (!shown) ui.AskOnPromptLine(shown.message(), "");
   ui.SetScreenMode(0);
 }
 

@@ -8,18 +8,24 @@
 #include "common/helpers.h"
 #include "platform/files.h"
 #include "platform/numfmt.h"
+#include "setup/instrument_response.h"
 #include "setup/response_block.h"
+#include "setup/response_flow.h"
 #include "setup/response_store.h"
 #include "shared/sample_store.h"
 
 namespace krv {
 namespace {
 
-constexpr int kLeadingZeros = 8;
 constexpr float kSmallestPeak = 1e-5f;
 
 std::string Upper(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
 }
 
@@ -64,7 +70,7 @@ Status Residual(ChainCommon& c, int i, const Series& synthetic, Series& out) {
   return Status::Ok();
 }
 
-InvTrace TraceHead(const Seismogram& s, InvOutputKind kind) {
+InvTrace TraceHead(const Seismogram& s) {
   InvTrace t;
   t.Station = Upper(s.StationName.substr(0, 4));
   while (!t.Station.empty() && t.Station.back() == ' ') t.Station.pop_back();
@@ -75,14 +81,46 @@ InvTrace TraceHead(const Seismogram& s, InvOutputKind kind) {
   t.Distance = s.Distance;
   t.Azimuth = s.Azimuth;
   t.Gain = s.Gain;
-  t.StartTime = s.ArrivalOffset + s.WindowTime;
+  t.StartTime = s.ArrivalOffset;
   t.Weight = s.SeismogramWeight;
-  t.PickSample = kind == InvOutputKind::Synthetics ? kLeadingZeros + 1 : s.Po2;
+  t.PickSample = s.Po2;
   t.SampleInterval = s.SampleInterval;
-  t.PredictedArrival = 0;
+  t.PredictedArrival = s.WindowTime;
   t.HighPass = s.HighPass;
   t.LowPass = s.LowPass;
   return t;
+}
+
+// The gain with which the set-up program will read a trace written with the
+// gain `written`: a response that can come out with another magnification
+// (velocity, acceleration, blocks normalised at the reference frequency)
+// renormalises it as it did when the data were read.
+float GainOnReading(const Seismogram& s, const ResponseBlock* block, float written) {
+  if (!ResponseGainMayChange(s.DataTypeFlags, block)) return written;
+  Seismogram read = s;
+  read.GainAsRead = written;
+  const InstrumentResponse r = ComputeInstrumentResponse(RequestOf(read), block);
+  if (r.Outcome && std::fabs(r.Gain - written) / std::fabs(r.Gain) > 0.01) return r.Gain;
+  return written;
+}
+
+// Gives the trace the gain of the record as it was read (whole, as the
+// file's column holds it) and scales its samples to the gain the set-up
+// program will make of it, so that reading gives back the samples the
+// chain holds: sample x 0.0001 / that gain.
+Status WholeGainAsRead(const Seismogram& s, const ResponseBlock* block, InvTrace& trace) {
+  double written = s.GainAsRead > 0 ? s.GainAsRead : s.Gain;
+  written = std::round(written);
+  if (written < 1) written = 1;
+  const float reading = GainOnReading(s, block, static_cast<float>(written));
+  const double factor = static_cast<double>(reading) / s.Gain;
+  if (!std::isfinite(factor) || factor <= 0) {
+    return Status::Fail("gain " + ShortestText(s.Gain) + " cannot be written whole");
+  }
+  for (float& v : trace.Samples) v = static_cast<float>(v * factor);
+  trace.Peak = static_cast<float>(trace.Peak * factor);
+  trace.Gain = static_cast<float>(written);
+  return Status::Ok();
 }
 
 Status TraceOf(ChainCommon& c, int i, InvOutputKind kind, const ResponseTextSource& responses,
@@ -104,11 +142,12 @@ Status TraceOf(ChainCommon& c, int i, InvOutputKind kind, const ResponseTextSour
     }
     written.peak = std::max(written.peak, 1.1 / std::fabs(q));
   } else {
-    written.values.assign(kLeadingZeros, 0.0f);
+    written.values.assign(static_cast<std::size_t>(std::max(s.Po2 - 1, 0)), 0.0f);
     written.values.insert(written.values.end(), synthetic.values.begin(), synthetic.values.end());
+    if (written.values.size() > kMaxTracePoints) written.values.resize(kMaxTracePoints);
     written.peak = synthetic.peak;
   }
-  trace = TraceHead(s, kind);
+  trace = TraceHead(s);
   const double sign = s.Polarity == -1 ? -1.0 : 1.0;  // back to the data's own polarity
   trace.Samples.resize(written.values.size());
   for (std::size_t k = 0; k < written.values.size(); ++k) {
@@ -119,7 +158,9 @@ Status TraceOf(ChainCommon& c, int i, InvOutputKind kind, const ResponseTextSour
   if (Status st = responses(s, response); !st) return Status::Fail(context + ": " + st.message());
   trace.Keyword = response.keyword;
   trace.ResponseLines = std::move(response.lines);
-  if (Status st = MakeGainWhole(trace); !st) return Status::Fail(context + ": " + st.message());
+  if (Status st = WholeGainAsRead(s, ResolvedBlock(response.blocks), trace); !st) {
+    return Status::Fail(context + ": " + st.message());
+  }
   return Status::Ok();
 }
 
@@ -139,14 +180,17 @@ bool IsInputFileInUse(std::string_view name, const DataSet& data) {
         fs::equivalent(target.path, host.path, error)) {
       return true;
     }
-    if (fs::weakly_canonical(target.path, error) == fs::weakly_canonical(host.path, error)) {
+    // Names are matched without regard to case, so two spellings of a file
+    // not yet written are one file too.
+    if (Lower(fs::weakly_canonical(target.path, error).string()) ==
+        Lower(fs::weakly_canonical(host.path, error).string())) {
       return true;
     }
   }
   return false;
 }
 
-ResponseTextSource StoredResponseTexts(std::string storeName) {
+ResponseTextSource StoredResponseTexts(const std::string& storeName) {
   return [storeName](const Seismogram& s, ResponseText& text) -> Status {
     text = {};
     if (s.InstRecord <= 0) return Status::Ok();  // a block of no type: nothing follows the line
@@ -159,6 +203,7 @@ ResponseTextSource StoredResponseTexts(std::string storeName) {
     if (lines.empty()) return Status::Ok();
     text.keyword = lines.front();
     text.lines.assign(lines.begin() + 1, lines.end());
+    text.blocks = std::move(reloaded.Blocks);
     return Status::Ok();
   };
 }
