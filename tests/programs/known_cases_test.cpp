@@ -257,7 +257,7 @@ std::vector<KnownCase> Cases() {
   largest.depthTol = 0.3;
   largest.momentTol = 0.03;
   // Its sample estimate is cut to the store's limit, with a message and a key.
-  cases.push_back({"largest", "largest", " ", kEight, largest});
+  cases.push_back({"largest", "largest", "", kEight, largest});
   // Shape matching moves more slowly: three runs of eight.
   Expected shape = Krvtest();
   shape.rdBelow.reset();
