@@ -82,8 +82,20 @@ class IterationDisplay final : public RunObserver {
     ui_.PrintAt(0, 0, "    NOTE: STF=0; resetting ATAU(1," + FnStr(source) + ")");
   }
 
+  // A block per grid point goes in whole but is not forced to the disk: that
+  // would wait for the disk once a point. The log is forced once, at the end.
   Status AppendVaryLog(std::string_view text) override {
-    return files::AppendFile(kVaryLogName, text);
+    Status appended = files::AppendFile(kVaryLogName, text, false);
+    varyLogAppended_ = varyLogAppended_ || appended.ok();
+    return appended;
+  }
+
+  // Appending nothing, synced, forces what the run appended to the disk.
+  void SyncVaryLog() {
+    if (!varyLogAppended_) return;
+    if (const Status synced = files::AppendFile(kVaryLogName, "", true); !synced) {
+      Message(synced.message());
+    }
   }
 
   ClockReading Now() override { return ui_.console.clock().Now(); }
@@ -145,6 +157,7 @@ class IterationDisplay final : public RunObserver {
   double iterationStart_ = 0;
   long previousDuration_ = 0;
   int progressSeismogram_ = -1;
+  bool varyLogAppended_ = false;
 };
 
 }  // namespace
@@ -162,6 +175,7 @@ ChainProgram RunKrvIt(Console& console, ChainCommon& common, const InversionRout
   IterationDisplay display(ui, common, iterationCount);
   InversionModel model = ModelOf(common);
   (void)RunInversion(model, common.protocol, iterationCount, routines, display);
+  display.SyncVaryLog();
   display.EndOfRunPrompt();
   return ChainProgram::KrvMen1;
 }

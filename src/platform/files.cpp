@@ -246,6 +246,15 @@ HostName ToHost(std::string_view name) {
   const std::size_t directories = namesDirectory ? parts.size() : parts.size() - 1;
 
   fs::path path = start.base;
+  // A file that exists as spelled is an exact match in every component: one
+  // look-up instead of one per component (the spooled stores ask for their
+  // files some thousand times in a run).
+  if (!namesDirectory && !SameIgnoringCase(parts.back(), "nul") &&
+      !SameIgnoringCase(parts.back(), "con")) {
+    fs::path exact = path;
+    for (const std::string_view part : parts) exact /= std::string(part);
+    if (IsRegularFile(exact)) return {exact, 0};
+  }
   for (std::size_t i = 0; i < directories; ++i) {
     auto found = FindEntry(path, parts[i], true);
     if (!found) {
@@ -374,6 +383,10 @@ Status ReplaceFile(std::string_view name, std::string_view contents, bool synced
   if (err == 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   if (err == 0 && synced && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
+  // A rename over an existing file makes ext4 write the new one out before it
+  // returns (some milliseconds a file). A scratch file need not outlive a
+  // crash, so its old version is removed first and the rename replaces nothing.
+  if (err == 0 && !synced && replacing) ::unlink(target.c_str());
   if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temporary.c_str());

@@ -2,25 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/files.h"
 
 namespace krv {
 namespace {
 
+// A fetch is one look-up, one open and one read: the iterations fetch from
+// the spooled files some hundred times each.
+Status FetchFromFile(std::string_view name, int first, std::span<float> x) {
+  std::vector<std::uint8_t> bytes;
+  Status read =
+      files::ReadBytes(name, static_cast<std::int64_t>(first - 1) * 4, x.size() * 4, bytes);
+  if (!read) {
+    if (files::Exists(name)) return read;
+    bytes.clear();  // records never written read as zero
+  }
+  bytes.resize(x.size() * 4);  // so do those past the end
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = files::GetSingle(std::span<const std::uint8_t>(bytes).subspan(i * 4, 4));
+  }
+  return Status::Ok();
+}
+
 Status TransferFile(StoreMode mode, std::string_view name, int first, std::span<float> x) {
   if (x.empty()) return Status::Ok();
-  if (mode != StoreMode::Store && !files::Exists(name)) {
-    std::fill(x.begin(), x.end(), 0.0f);  // records never written read as zero
-    return Status::Ok();
-  }
+  if (mode != StoreMode::Store) return FetchFromFile(name, first, x);
   files::RecordFile file;
-  if (Status opened = mode == StoreMode::Store ? file.Open(name, 4) : file.OpenForReading(name, 4);
-      !opened) {
-    return opened;
-  }
-  Status moved =
-      mode == StoreMode::Store ? file.WriteSingles(first, x) : file.ReadSingles(first, x);
+  if (Status opened = file.Open(name, 4); !opened) return opened;
+  Status moved = file.WriteSingles(first, x);
   Status closed = file.Close();
   return moved ? closed : moved;
 }

@@ -208,15 +208,19 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFileWhole) {
 }
 
 TEST_F(FilesTest, ReplaceKeepsThePermissionsAndWritesThroughALink) {
-  Put(root_ / "real.set", "old");
-  fs::permissions(root_ / "real.set",
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink(root_ / "real.set", root_ / "krv.set");
-  ASSERT_TRUE(ReplaceFile("\\KRV.SET", "new"));
-  EXPECT_TRUE(fs::is_symlink(root_ / "krv.set"));
-  EXPECT_EQ(Get(root_ / "real.set"), "new");
-  EXPECT_EQ(fs::status(root_ / "real.set").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (const bool synced : {true, false}) {
+    SCOPED_TRACE(synced ? "synced" : "scratch");
+    Put(root_ / "real.set", "old");
+    fs::permissions(root_ / "real.set",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::remove(root_ / "krv.set");
+    fs::create_symlink(root_ / "real.set", root_ / "krv.set");
+    ASSERT_TRUE(ReplaceFile("\\KRV.SET", "new", synced));
+    EXPECT_TRUE(fs::is_symlink(root_ / "krv.set"));
+    EXPECT_EQ(Get(root_ / "real.set"), "new");
+    EXPECT_EQ(fs::status(root_ / "real.set").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
 }
 
 TEST_F(FilesTest, AppendGoesInWholeOrNotAtAll) {

@@ -98,6 +98,23 @@ TEST(SampleStore, SpooledStartsAtRecordOneAndSyntheticAfterTheData) {
   EXPECT_EQ(records[1], 0);  // never written
 }
 
+TEST(SampleStore, SpooledFetchReadsZerosWhereNothingWasWritten) {
+  FullStores f(0);
+  ChainCommon& c = *f.common;
+  std::vector<float> x(5, 9.0f);
+  ASSERT_TRUE(GetSeismogramSamples(c.stores, c.seis, StoreMode::Fetch, 0, 1, x));
+  EXPECT_EQ(x, std::vector<float>(5, 0.0f));  // no file yet
+
+  std::vector<float> written{5, 6, 7};
+  ASSERT_TRUE(GetSeismogramSamples(c.stores, c.seis, StoreMode::Store, 0, 1, written));
+  x.assign(5, 9.0f);
+  ASSERT_TRUE(GetSeismogramSamples(c.stores, c.seis, StoreMode::Fetch, 0, 1, x));
+  EXPECT_EQ(x, (std::vector<float>{5, 6, 7, 0, 0}));  // the file ends after 7
+  x.assign(5, 9.0f);
+  ASSERT_TRUE(GetSeismogramSamples(c.stores, c.seis, StoreMode::Fetch, 1, 2, x));
+  EXPECT_EQ(x, std::vector<float>(5, 0.0f));
+}
+
 TEST(SampleStore, ScaledFetchTurnsObservedPolarityAndMeasures) {
   FullStores f(kMaxSeismograms);
   ChainCommon& c = *f.common;
