@@ -124,20 +124,7 @@ Status FormatDigTrace(const DigTrace& trace, std::string_view context, std::stri
 }
 
 Status WriteDigFile(const DigFile& file, std::string& text) {
-  std::string out;
-  if (file.Event) {
-    std::string line;
-    if (Status s = FormatEventLine(*file.Event, line); !s) return s;
-    out = line + "\n";
-  }
-  for (std::size_t i = 0; i < file.Traces.size(); ++i) {
-    const DigTrace& t = file.Traces[i];
-    std::string context = TraceFileContext(i + 1, t.Station);
-    context.resize(context.size() - 2);
-    if (Status s = FormatDigTrace(t, context, out); !s) return s;
-  }
-  text += out;
-  return Status::Ok();
+  return WriteTraceFile(file, FormatDigTrace, text);
 }
 
 }  // namespace krv

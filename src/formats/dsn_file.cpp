@@ -234,20 +234,7 @@ Status FormatDsnTrace(const DsnTrace& trace, std::string_view context, std::stri
 }
 
 Status WriteDsnFile(const DsnFile& file, std::string& text) {
-  std::string out;
-  if (file.Event) {
-    std::string line;
-    if (Status s = FormatEventLine(*file.Event, line); !s) return s;
-    out = line + "\n";
-  }
-  for (std::size_t i = 0; i < file.Traces.size(); ++i) {
-    const DsnTrace& t = file.Traces[i];
-    std::string context = TraceFileContext(i + 1, t.Station);
-    context.resize(context.size() - 2);  // without ": "
-    if (Status s = FormatDsnTrace(t, context, out); !s) return s;
-  }
-  text += out;
-  return Status::Ok();
+  return WriteTraceFile(file, FormatDsnTrace, text);
 }
 
 }  // namespace krv

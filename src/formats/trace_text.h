@@ -30,4 +30,23 @@ Status ReadNumberRun(LineCursor& cursor, std::string_view context, std::string_v
 // "trace 3 (anmo): ".
 std::string TraceFileContext(std::size_t number, std::string_view station);
 
+// A trace file as its writers write it: the event line when there is one,
+// then each trace, formatted by `formatTrace(trace, context, text)`.
+template <class TraceFile, class FormatTrace>
+Status WriteTraceFile(const TraceFile& file, FormatTrace formatTrace, std::string& text) {
+  std::string out;
+  if (file.Event) {
+    std::string line;
+    if (Status s = FormatEventLine(*file.Event, line); !s) return s;
+    out = line + "\n";
+  }
+  for (std::size_t i = 0; i < file.Traces.size(); ++i) {
+    std::string context = TraceFileContext(i + 1, file.Traces[i].Station);
+    context.resize(context.size() - 2);  // without ": "
+    if (Status s = formatTrace(file.Traces[i], context, out); !s) return s;
+  }
+  text += out;
+  return Status::Ok();
+}
+
 }  // namespace krv

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "mainmenu/source_geometry.h"
+
 namespace krv {
 namespace {
 
@@ -325,18 +327,8 @@ double TensorRadiation(SphereWave wave, const TensorElements& m, double takeOff,
 }
 
 TensorElements DoubleCoupleTensor(const DoubleCoupleAngles& dc) {
-  const double f = dc.Strike, g = dc.Dip, h = dc.Rake;
-  TensorElements m;
-  m.Mnn = -(std::sin(g) * std::cos(h) * std::sin(2 * f) +
-            std::sin(2 * g) * std::sin(h) * Sq(std::sin(f)));
-  m.Mee =
-      std::sin(g) * std::cos(h) * std::sin(2 * f) - std::sin(2 * g) * std::sin(h) * Sq(std::cos(f));
-  m.Mdd = std::sin(2 * g) * std::sin(h);
-  m.Mne = std::sin(g) * std::cos(h) * std::cos(2 * f) +
-          0.5 * std::sin(2 * g) * std::sin(h) * std::sin(2 * f);
-  m.Mnd = -(std::cos(g) * std::cos(h) * std::cos(f) + std::cos(2 * g) * std::sin(h) * std::sin(f));
-  m.Med = -(std::cos(g) * std::cos(h) * std::sin(f) - std::cos(2 * g) * std::sin(h) * std::cos(f));
-  return m;
+  const Array1<double, 6> e = DoubleCoupleTensor(dc.Strike, dc.Dip, dc.Rake, 0.0);
+  return {e(1), e(2), e(3), e(4), e(5), e(6)};
 }
 
 double TensorScale(const TensorElements& m) {

@@ -338,12 +338,9 @@ DataReadResult LoadDataFile(std::span<const std::string> lines, std::string_view
     result.Outcome = s;
     return result;
   }
-  int estimate = EstimatedSamples(fileLength);
-  if (estimate > kMaxSampleEstimate) {
-    result.Notes.push_back(FnStr(estimate) + " estimated records in " + std::string(fileName) +
-                           ".Truncating to 32767.");
-    estimate = kMaxSampleEstimate;
-  }
+  // Counts are not 16-bit here, so the estimate is not cut to 32767: fifty
+  // seismograms of the largest size fit.
+  const int estimate = EstimatedSamples(fileLength);
   int capacity = 200;
   if (c.protocol.PrmRead && c.crust.LayerCount < 2) capacity = c.crust.WaterDepth > 0 ? 25 : 2;
   const int stations = c.protocol.PrmRead ? c.data.StationCount : kMaxSeismograms;

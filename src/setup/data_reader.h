@@ -28,7 +28,6 @@
 
 namespace krv {
 
-inline constexpr int kMaxSampleEstimate = 32767;
 inline constexpr int kMaxInversionParameters = 40;
 
 // The estimate of the samples in a file of `fileLength` bytes, from the
