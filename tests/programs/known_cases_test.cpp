@@ -283,15 +283,12 @@ TEST_P(KnownCases, MeetTheTrueSource) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnownCases, ::testing::ValuesIn(Cases()), CaseName);
 
-// KRV_RECORDINGS, or the shared folder's recordings beside the sources.
+// The folder that KRV_RECORDINGS names, when it holds the recordings.
 std::string RecordingsFolder() {
-  std::vector<fs::path> places;
-  if (const char* named = std::getenv("KRV_RECORDINGS")) places.emplace_back(named);
-  places.push_back(fs::path(KRV_SOURCE_DIR) / ".." / "shared" / "recordings");
-  for (const fs::path& p : places) {
-    if (fs::exists(p / "chile.prm") && fs::exists(p / "chile.inv")) return p.string();
-  }
-  return {};
+  const char* named = std::getenv("KRV_RECORDINGS");
+  if (!named) return {};
+  const fs::path p(named);
+  return fs::exists(p / "chile.prm") && fs::exists(p / "chile.inv") ? p.string() : std::string{};
 }
 
 // The real event of northern Chile, when its recordings are at hand
