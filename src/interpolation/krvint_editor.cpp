@@ -268,7 +268,11 @@ class Editor {
       return;
     }
     ui_.ClearToEndOfLine(2, 1);
-    if (ui_.AskYesNo(2, 1, "Data not saved, skip", "n", true)) {
+    std::string answer = "n";
+    if (ui_.InputChoice(2, 1, "Data not saved, skip (y/n)", answer, "yn",
+                        {.stayAtEnd = false, .escAllowed = true, .clearAfter = true}) !=
+            key::kEsc &&
+        answer == "y") {
       Trace().Flag = TraceFlag::Skipped;
       if (s_.PairIndex != 0) state_.Traces(s_.PairIndex).Flag = TraceFlag::Skipped;
       done_ = true;
