@@ -134,6 +134,8 @@ class Editor {
     const float t = s_.FnSampleTime(s_.Cursor);
     const HoursMinutesSeconds hms = SplitSeconds(t + OriginSeconds(state_.Event));
     const float a = s_.X(s_.Cursor);
+    // An amplitude below 1 (a GDSN trace scaled by its response) would read 0
+    // in the integer field; it is shown with its exponent instead.
     const std::string amplitude = std::fabs(a) >= 1 || a == 0
                                       ? FormatFixed(a, 7, -1).value_or("*******")
                                       : FormatExponent(a, 5, 3).value_or("*********");
