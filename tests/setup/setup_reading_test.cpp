@@ -2,6 +2,10 @@
 // the fault, and leave the state as it was; the rules behind the menu keys.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "common/helpers.h"
 #include "platform/files.h"
 #include "setup/data_reader.h"
 #include "setup/parameter_reader.h"
@@ -125,6 +129,24 @@ TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSe
   EXPECT_TRUE(f.common->protocol.RedoCrustal);
 }
 
+// A second layer starts without velocities: Continue waits until it has them.
+TEST(SetupRules, ContinueWaitsForASecondLayerWithItsVelocities) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  const std::string twoLayers = "l2\r\r\r\r5\r";
+  const SetupRun refused = f.Load("krvtest", "krvtest", twoLayers + "\r\r\rc");
+  EXPECT_FALSE(refused.next.has_value());
+  EXPECT_NE(f.Screen().find("Every layer needs velocities and a density above 0"),
+            std::string::npos)
+      << f.Screen();
+  EXPECT_FALSE(LayersAreComplete(f.common->crust));
+
+  const SetupRun taken = f.Run(twoLayers + "6.8\r3.9\r3\rc");
+  EXPECT_EQ(taken.next, ChainProgram::KrvMen1);
+  EXPECT_FLOAT_EQ(f.common->crust.SourceVs, 3.9f);
+}
+
 TEST(ParameterFileRefusal, DamagedParameterFilesChangeNothingAndNameFileLineAndFault) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
@@ -189,6 +211,40 @@ TEST(SetupRules, TypedValuesBecomeWhatTheMenuKeepsAndPlotPositionsStayInRange) {
   EXPECT_EQ(EditorDown(19, 50), 20);
   EXPECT_EQ(EditorDown(50, 50), 1);
   EXPECT_EQ(EditorUp(20), 20);  // the first row of column 2
+}
+
+// Only seismograms in use make their phase-data type present.
+TEST(SetupRules, PhaseDataFlagsFollowTheSeismogramsInUse) {
+  struct Case {
+    std::vector<std::pair<Pdt, bool>> seismograms;  // type, in use
+    bool p, sh, longPeriod, shortPeriod, gdsn;
+  };
+  const Case cases[] = {
+      {{{Pdt::WWLP, true}, {Pdt::GDSP, false}}, true, false, true, false, false},
+      {{{Pdt::GDLS, true}, {Pdt::WWSP, true}}, true, true, true, true, true},
+      {{{Pdt::GDSP, true}}, true, false, false, true, true},
+      {{{Pdt::WWLS, false}}, false, false, false, false, false},
+  };
+  for (const Case& k : cases) {
+    Array1<Seismogram, kMaxSeismograms> seis;
+    Array1<PhaseDataKind, kMaxPdt> pdt;
+    pdt(Code(Pdt::GDBP)).PdtPresent = true;  // left from an earlier read
+    DataSet data;
+    PlotSettings plot;
+    int n = 0;
+    for (const auto& [type, inUse] : k.seismograms) {
+      seis(++n).StationTypeCode = type;
+      seis(n).InUse = inUse;
+    }
+    SetPdtFlags(seis, n, pdt, data, plot);
+    const std::string name = FnTypeName(Code(k.seismograms.front().first));
+    EXPECT_FALSE(pdt(Code(Pdt::GDBP)).PdtPresent) << name;
+    EXPECT_EQ(plot.PlotPhase(1), k.p) << name;
+    EXPECT_EQ(plot.PlotPhase(2), k.sh) << name;
+    EXPECT_EQ(data.HasLongPeriod, k.longPeriod) << name;
+    EXPECT_EQ(data.HasShortPeriod, k.shortPeriod) << name;
+    EXPECT_EQ(data.HasGdsn, k.gdsn) << name;
+  }
 }
 
 TEST(SetupRules, LayerTopsAreCountedFromTheFirstAndTheSourceTopFollows) {
