@@ -158,6 +158,21 @@ TEST(SetupProgram, AnyNumberOfPassesWithOrWithoutStoredResponsesGivesTheSameData
   EXPECT_TRUE(Snapshot(c) == first);
 }
 
+// Started without KRV (the block all zero) it stops before it touches a field.
+TEST(SetupProgram, StartedAloneItRefusesAndChangesNothing) {
+  SetupFixture f;
+  ChainCommon& c = *f.common;
+  c.protocol = Protocol{};
+  c.data = DataSet{};
+  c.crust = Crust{};
+  EXPECT_EQ(f.Run("c").exitStatus, 1);
+  EXPECT_NE(f.Screen().find(" This program cannot run alone; start with KRV."), std::string::npos)
+      << f.Screen();
+  EXPECT_TRUE(c.protocol == Protocol{});
+  EXPECT_TRUE(c.data == DataSet{});
+  EXPECT_TRUE(c.crust == Crust{});
+}
+
 TEST(SetupProgram, ANewDataReadStartsWithZeroSynthetics) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
