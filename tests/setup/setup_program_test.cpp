@@ -173,6 +173,26 @@ TEST(SetupProgram, StartedAloneItRefusesAndChangesNothing) {
   EXPECT_TRUE(c.crust == Crust{});
 }
 
+// A rupture faster than a wave makes its element vanish: new values are
+// asked for, offered as they stand, until every element keeps a duration.
+TEST(SetupProgram, ARuptureTooFastAsksForValuesUntilEveryElementLasts) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  EXPECT_EQ(f.Load("krvtest", "krvtest", "v20\r0\r-90\rc").exitStatus, 3);
+  EXPECT_NE(f.Screen().find("VRUPT is too large, TAU is negative"), std::string::npos);
+  EXPECT_NE(f.Screen().find("Enter new rupture velocity,azimuth,plunge ->20 0 -90"),
+            std::string::npos)
+      << f.Screen();
+  // Enter takes the values offered; still too fast, so they are asked again.
+  EXPECT_EQ(f.Run("c\r").exitStatus, 3);
+  EXPECT_EQ(f.Screen().find("Entry error"), std::string::npos) << f.Screen();
+  EXPECT_NE(f.Screen().find("VRUPT is too large"), std::string::npos);
+  EXPECT_EQ(f.Run("c2 0 -95\r").next, ChainProgram::KrvMen1) << f.Screen();
+  EXPECT_FLOAT_EQ(f.common->inversion.RuptureVelocity, 2);
+  EXPECT_FLOAT_EQ(f.common->inversion.RupturePlunge, -95);  // taken as typed
+}
+
 TEST(SetupProgram, ANewDataReadStartsWithZeroSynthetics) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
