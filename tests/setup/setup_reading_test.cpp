@@ -2,6 +2,7 @@
 // the fault, and leave the state as it was; the rules behind the menu keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,109 @@ TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSe
   EXPECT_NE(f.Screen().find("No instrument response for station ST02"), std::string::npos)
       << f.Screen();
   EXPECT_TRUE(f.common->protocol.RedoCrustal);
+}
+
+// Each key of the menu from a fresh start, the recomputation flags cleared
+// first; the keys run out at the menu's prompt.
+TEST(SetupMenuKeys, EachKeySetsItsValuesAndTheFlagsThatFollow) {
+  struct Case {
+    const char* keys;
+    std::function<void(ChainCommon&)> before;
+    std::function<void(const ChainCommon&)> check;
+  };
+  auto none = [](ChainCommon&) {};
+  const Case cases[] = {
+      {"t0\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.Tau, 1);
+         EXPECT_FALSE(c.protocol.RedoConvolution);
+       }},
+      {"t2.5\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.Tau, 2.5f);
+         EXPECT_TRUE(c.protocol.RedoConvolution);
+       }},
+      {"v\r\r\r", none, [](const ChainCommon& c) { EXPECT_FALSE(c.protocol.RedoConvolution); }},
+      {"v2\r-30\r100\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.RuptureVelocity, 2);
+         EXPECT_FLOAT_EQ(c.inversion.RuptureAzimuth, 330);
+         EXPECT_FLOAT_EQ(c.inversion.RupturePlunge, 90);
+         EXPECT_TRUE(c.protocol.RedoConvolution);
+       }},
+      // Esc at the third type ends the list.
+      {"a-1\r100000\r\x1b", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.pdt(1).PdtDefaultTStar, 0);
+         EXPECT_FLOAT_EQ(c.pdt(2).PdtDefaultTStar, 99999);
+         EXPECT_FLOAT_EQ(c.pdt(3).PdtDefaultTStar, 0.7f);
+         EXPECT_TRUE(c.protocol.RedoCrustal);
+         EXPECT_TRUE(c.protocol.RedoInstrument);
+       }},
+      {"m-5\r0\r7000\r\r\r\r\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.pdt(1).PdtMagnification, 0);
+         EXPECT_FLOAT_EQ(c.pdt(2).PdtMagnification, 3000);
+         EXPECT_FLOAT_EQ(c.pdt(3).PdtMagnification, 7000);
+         EXPECT_FALSE(c.protocol.RedoInstrument);
+         EXPECT_FALSE(c.protocol.RedoCrustal);
+       }},
+      {"s40\r\r\r\r\r\r\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.pdt(1).PdtSeisLength, 40);
+         EXPECT_FLOAT_EQ(c.pdt(2).PdtSeisLength, 60);
+         EXPECT_TRUE(c.protocol.RedoInstrument);
+       }},
+      {"iev.dat\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.data.IoPrefix, "ev");
+         EXPECT_TRUE(c.protocol.NewPrefix);
+         EXPECT_FALSE(c.protocol.PrmRead);
+         EXPECT_EQ(c.stores.SampleStoreSize, 15000);
+       }},
+      {"i \r", [](ChainCommon& c) { c.protocol.PrmRead = true; },
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.data.IoPrefix, "*");
+         EXPECT_FALSE(c.protocol.NewPrefix);
+         EXPECT_TRUE(c.protocol.PrmRead);
+       }},
+      {"h1\r", [](ChainCommon& c) { c.crust.WaterDepth = 4.5f; },
+       [](const ChainCommon& c) { EXPECT_FLOAT_EQ(c.crust.RayDepth, 4.6f); }},
+      {"n3\r",
+       [](ChainCommon& c) {
+         c.crust.LayerCount = 2;
+         c.crust.LayerTop(2) = 10;
+       },
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.crust.Reverberations, 3);
+         EXPECT_TRUE(c.protocol.RedoCrustal);
+       }},
+      {"n0\r", [](ChainCommon& c) { c.crust.LayerCount = 2; },
+       [](const ChainCommon& c) { EXPECT_EQ(c.crust.Reverberations, 1); }},
+      // With one layer the key is not offered.
+      {"n3\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.crust.Reverberations, 2);
+         EXPECT_FALSE(c.protocol.RedoCrustal);
+       }},
+  };
+  for (const Case& k : cases) {
+    SetupFixture f;
+    ChainCommon& c = *f.common;
+    c.protocol.RedoCrustal = c.protocol.RedoConvolution = c.protocol.RedoInstrument = false;
+    c.protocol.NewPrefix = false;
+    k.before(c);
+    EXPECT_EQ(f.Run(k.keys).exitStatus, 3) << k.keys;
+    SCOPED_TRACE(k.keys);
+    k.check(c);
+  }
+}
+
+// After a prefix, R is the key offered; after an empty entry too.
+TEST(SetupMenuKeys, APrefixOffersTheReadKey) {
+  SetupFixture f;
+  f.Run("i \r");
+  EXPECT_NE(f.Screen().find("Enter KEY for option ->r"), std::string::npos) << f.Screen();
 }
 
 // A second layer starts without velocities: Continue waits until it has them.
