@@ -227,6 +227,27 @@ TEST(SetupProgram, StationTableEditorReachesAllFiftySeismograms) {
   EXPECT_TRUE(c.protocol.RedoInstrument);
 }
 
+// Magnifications: a step never goes below 0, a typed value is taken, Esc in
+// the field keeps the value, and no recomputation follows.
+TEST(SetupProgram, TheStationEditorTakesTypedAndSteppedValuesNotBelowZero) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  ASSERT_EQ(f.Load("krvtest", "krvtest").next, ChainProgram::KrvMen1);
+  ChainCommon& c = *f.common;
+  c.seis(1).Magnification = 500;
+  c.protocol.RedoInstrument = false;
+  const float third = c.seis(3).Magnification;
+  EXPECT_EQ(f.Run("m\r\r\r\r\r\r\ry"
+                  "-dc1234\rdc\x1b\x1b")
+                .exitStatus,
+            3);
+  EXPECT_FLOAT_EQ(c.seis(1).Magnification, 0);
+  EXPECT_FLOAT_EQ(c.seis(2).Magnification, 1234);
+  EXPECT_FLOAT_EQ(c.seis(3).Magnification, third);
+  EXPECT_FALSE(c.protocol.RedoInstrument);
+}
+
 TEST(SetupProgram, TooLittleMemoryOffersToSpoolAndToReadAgain) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
