@@ -18,7 +18,7 @@
 namespace krv {
 namespace {
 
-constexpr const char* kVersion = "Beta 1.31";
+constexpr const char* kVersion = "";  // the banner shows no version line
 constexpr const char* kKeyboard = "KEYBOARD";
 constexpr const char* kDefaultOutput = "STALIST.OUT";
 constexpr int kPromptRow = 18;
