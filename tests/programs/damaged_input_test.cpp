@@ -37,6 +37,8 @@
 #include "platform/files.h"
 #include "plotting/letter_set.h"
 #include "plotting/letter_set_text.h"
+#include "plotting/page.h"
+#include "plotting/plot_file.h"
 #include "plotting/saved_screen.h"
 #include "setup/data_reader.h"
 #include "setup/parameter_reader.h"
@@ -763,6 +765,16 @@ Verdict ReadInputSetStore(const std::string&) {
   return {true, {}, AllFinite(span.X, span.T0)};
 }
 
+// A plot file that a page is added to: the old file is read back for its
+// trailer.
+Verdict ReadPlotToAppend(const std::string& name) {
+  auto page = plot::MakePlotFilePage(plot::PlotLanguage::PostScript, false);
+  page->OpenToAppend(name);
+  page->Line(0, 0, 100, 50, plot::kPenData);
+  if (Status s = page->Close(); !s) return Refused(s);
+  return {true, {}, true};
+}
+
 plot::SavedScreenShape ScreenShape() { return plot::SavedScreenShapeOf(4, 639, 479, 30); }
 
 Verdict ReadSavedScreen(const std::string& name) {
@@ -889,6 +901,17 @@ std::string GoodPoints() {
   return bytes;
 }
 
+std::string GoodPlot() {
+  auto page = plot::MakePlotFilePage(plot::PlotLanguage::PostScript, false);
+  page->Open("GOOD.PS");
+  page->WriteHeader();
+  page->Line(10, 10, 200, 80, plot::kPenData);
+  EXPECT_TRUE(page->Close().ok());
+  std::string text;
+  EXPECT_TRUE(files::ReadText("GOOD.PS", text).ok());
+  return text;
+}
+
 std::string GoodSavedScreen() {
   plot::ScreenBuffer buffer(ScreenShape());
   std::vector<std::uint8_t> pixels(640 * 100);
@@ -961,6 +984,7 @@ std::vector<Kind> Kinds() {
       {"WholeSampleFile", "inst.tmp", true, GoodSingles, Plain(ReadSingles), ""},
       {"SpooledSamples", "gfxi.tmp", true, GoodSingles, Plain(ReadSpooled), "record "},
       {"InputSetStore", "data.tmp", true, GoodPoints, Plain(ReadInputSetStore), "record "},
+      {"PlotFileAddedTo", "QUAKE.PS", false, GoodPlot, Plain(ReadPlotToAppend), ""},
       {"SavedScreen", "screen.tmp", true, GoodSavedScreen, Plain(ReadSavedScreen), ""},
   };
 }
@@ -1022,12 +1046,12 @@ TEST_P(DamagedInput, IsRefusedOrTakenWithoutCrashHangOrNonFiniteValue) {
 
   DamageMaker maker(good, 19910523u);
   const std::vector<Damaged> copies = kind.binary ? maker.BinaryCopies() : maker.TextCopies();
-  Watchdog watchdog(std::chrono::seconds(60));
+  Watchdog watchdog(std::chrono::seconds(30));
   int taken = 0, refused = 0;
   const auto start = std::chrono::steady_clock::now();
   for (const Damaged& d : copies) {
     SCOPED_TRACE(d.what);
-    ASSERT_TRUE(files::ReplaceFile(kind.fileName, d.bytes).ok());
+    ASSERT_TRUE(files::ReplaceFile(kind.fileName, d.bytes, false).ok());
     watchdog.Start(std::string(kind.name) + ", " + d.what);
     const Verdict v = kind.read(kind.fileName, folder);
     watchdog.Stop();
