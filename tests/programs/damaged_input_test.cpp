@@ -761,7 +761,7 @@ Verdict ReadInputSetStore(const std::string&) {
   info.PointCount = kSingles / 2;
   info.RecordStart = 1;
   LoadedSpan span;
-  if (Status s = store.Load(info, 0, 20, 0.25f, span); !s) return Refused(s);
+  if (Status s = store.LoadTrace(info, 0, 20, 0.25f, span); !s) return Refused(s);
   return {true, {}, AllFinite(span.X, span.T0)};
 }
 
