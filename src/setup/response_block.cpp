@@ -233,7 +233,12 @@ Status ReadItems(TextCursor& text, const BlockLayout& layout, std::string& line,
   for (int k = 0; k < layout.longs; ++k) {
     std::vector<float> v;
     if (Status s = real(v); !s.ok()) return s;
-    b.Longs.push_back(static_cast<std::int32_t>(std::nearbyint(v[0])));
+    // The item is a 32-bit integer in the store; a value beyond it names no line.
+    const double lineNumber = std::nearbyint(v[0]);
+    if (std::fabs(lineNumber) > 2147483647.0) {
+      return Refuse(text, "Line number " + ShortestText(lineNumber) + " is too large");
+    }
+    b.Longs.push_back(static_cast<std::int32_t>(lineNumber));
   }
   for (int k = 0; k < layout.realsBefore; ++k) {
     if (Status s = real(b.RealsBefore); !s.ok()) return s;
@@ -241,10 +246,11 @@ Status ReadItems(TextCursor& text, const BlockLayout& layout, std::string& line,
   for (int k = 0; k < layout.counts; ++k) {
     std::vector<float> v;
     if (Status s = real(v); !s.ok()) return s;
-    const int count = static_cast<int>(std::nearbyint(v[0]));
-    if (count < 0 || count > 100000) {
-      return Refuse(text, "Count " + std::to_string(count) + " outside 0 to 100000");
+    const double rounded = std::nearbyint(v[0]);
+    if (rounded < 0 || rounded > 100000) {
+      return Refuse(text, "Count " + ShortestText(rounded) + " outside 0 to 100000");
     }
+    const int count = static_cast<int>(rounded);
     b.Counts.push_back(count == 0 ? layout.defaultCount : count);
   }
   for (int k = 0; k < layout.realsAfter; ++k) {
