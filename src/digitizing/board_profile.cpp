@@ -18,14 +18,8 @@ bool WholeInteger(std::string_view text, int& value) {
   text = text.substr(a, b - a + 1);
   std::size_t used = 0;
   const std::optional<double> v = LeadingNumber(text, &used);
-<<<<<<< HEAD
-  // The range first: a cast of a value beyond it is undefined.
-  if (!v || used != text.size() || !(std::fabs(*v) <= 2147483647.0) ||
-      *v != static_cast<double>(static_cast<int>(*v))) {
-=======
   // Beyond the range of int a value is no setting, and the conversion would be undefined.
   if (!v || used != text.size() || !(std::fabs(*v) <= 2147483647.0) || *v != std::trunc(*v)) {
->>>>>>> fuzzkeys
     return false;
   }
   value = static_cast<int>(*v);

@@ -90,16 +90,12 @@ std::string LineFault(std::string_view line) {
   if (IsBlank(Field(line, kCode))) return "there is no station code in columns 1-4";
   std::string fault = PositionFault(line, kLatitude, kLatitudeLimit);
   if (fault.empty()) fault = PositionFault(line, kLongitude, kLongitudeLimit);
-<<<<<<< HEAD
-  if (fault.empty()) fault = IntegerFault(line, kNumber);
-  if (fault.empty()) fault = IntegerFault(line, kNetwork);
-=======
   // Four digits hold no more; an exponent ("3e55") would not fit an int.
   if (fault.empty() && std::fabs(FnValAt(line, kNumber.First, kNumber.Width)) > 9999) {
     fault = std::string(kNumber.Name) + " " + std::string(Trim(Field(line, kNumber))) +
             " is outside -9999 to 9999";
   }
->>>>>>> fuzzkeys
+  if (fault.empty()) fault = IntegerFault(line, kNetwork);
   return fault;
 }
 

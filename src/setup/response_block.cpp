@@ -157,10 +157,12 @@ Status ReadItems(TextCursor& text, const ResponseLayout& layout, std::string& li
   for (int k = 0; k < layout.longs; ++k) {
     std::vector<float> v;
     if (Status s = real(v); !s.ok()) return s;
-    const double whole = std::nearbyint(v[0]);
-    if (!(std::fabs(whole) <= 2147483647.0))
-      return Refuse(text, "Number " + ShortestText(v[0]) + " is beyond the integer range");
-    b.Longs.push_back(static_cast<std::int32_t>(whole));
+    // The item is a 32-bit integer in the store; a value beyond it names no line.
+    const double lineNumber = std::nearbyint(v[0]);
+    if (!(std::fabs(lineNumber) <= 2147483647.0)) {
+      return Refuse(text, "Line number " + ShortestText(lineNumber) + " is too large");
+    }
+    b.Longs.push_back(static_cast<std::int32_t>(lineNumber));
   }
   for (int k = 0; k < layout.realsBefore; ++k) {
     if (Status s = real(b.RealsBefore); !s.ok()) return s;
