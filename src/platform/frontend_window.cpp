@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/frontends.h"
+#include "platform/frontend.h"
 
 namespace krv {
 namespace {
@@ -491,7 +491,9 @@ void WindowFrontEnd::Tone(int hz, int ms) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
+namespace {
+
+std::unique_ptr<FrontEnd> OpenWindow(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -527,4 +529,11 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
   return std::make_unique<WindowFrontEnd>(window, renderer, font);
 }
 
+}  // namespace
 }  // namespace krv
+
+// What OpenWindowFrontEnd looks up in the module: the window, or nothing and
+// the reason in `error`.
+extern "C" krv::FrontEnd* KrvOpenWindowFrontEnd(std::string* error) {
+  return krv::OpenWindow(*error).release();
+}
