@@ -496,10 +496,27 @@ std::optional<std::int64_t> FileLength(std::string_view name) {
 namespace {
 
 struct HeldFile {
-  std::string name;  // as the caller spelled it
+  std::string name;     // as the caller spelled it
+  std::string context;  // what else the name depended on (NameContext)
   int fd = -1;
   bool writable = false;
 };
+
+// Besides the name, where it led depends on the folder of drive C: or on the
+// current directory; a host path depends on nothing else. Nothing when the
+// current directory is unknown.
+std::optional<std::string> NameContext(std::string_view name) {
+  name = Trim(name);
+  if (!name.empty() && name[0] == '/') return std::string();
+  if ((name.size() >= 2 && name[1] == ':') || (!name.empty() && name[0] == '\\')) {
+    const char* root = std::getenv("KRV_ROOT");
+    const char* home = std::getenv("HOME");
+    return std::string("C:") + (root ? root : "") + '\n' + (home ? home : "");
+  }
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return std::nullopt;
+  return std::string(here);
+}
 
 // The open files of the process, as the system's own table of them: a run
 // holds two or three, so a short list searched in order is enough.
@@ -532,10 +549,11 @@ int OpenHeld(const fs::path& path, bool forWriting, bool& writable) {
 
 // The held file of that name, opened at its first use. Called with the lock.
 Status FindHeld(HeldFiles& held, std::string_view name, bool forWriting, int& fd) {
+  const std::optional<std::string> context = NameContext(name);
   const auto found = std::find_if(held.files.begin(), held.files.end(),
                                   [&](const HeldFile& f) { return f.name == name; });
   if (found != held.files.end()) {
-    if (!forWriting || found->writable) {
+    if (context == found->context && (!forWriting || found->writable)) {
       fd = found->fd;
       return Status::Ok();
     }
@@ -556,7 +574,8 @@ Status FindHeld(HeldFiles& held, std::string_view name, bool forWriting, int& fd
     ::close(held.files.front().fd);
     held.files.erase(held.files.begin());
   }
-  held.files.push_back({std::string(name), fd, writable});
+  // A name whose context is unknown is opened afresh at every use.
+  held.files.push_back({std::string(name), context.value_or("\n?"), fd, writable});
   return Status::Ok();
 }
 
