@@ -1,6 +1,7 @@
 // The window: every pixel of the mode scaled into a resizable 4:3 picture,
 // text drawn over it with an installed monospace font, frame characters
-// drawn as lines so that they join, keys from the whole keyboard.
+// drawn as lines so that they join, keys from the whole keyboard. Built as
+// the module krv_window.so, which OpenWindowFrontEnd loads at the first window.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
