@@ -181,7 +181,8 @@ struct DataSet {
   int PdtCount = 0;
   bool HasShortPeriod = false;
   bool HasLongPeriod = false;  // or broadband
-  float CurrentDt = 0;         // sample interval of the seismogram being handled
+  bool HasGdsn = false;
+  float CurrentDt = 0;  // sample interval of the seismogram being handled
 
   bool operator==(const DataSet&) const = default;
 };

@@ -12,7 +12,7 @@ constexpr int kPollMs = 20;
 
 }  // namespace
 
-Status BoardLink::Open(const BoardProfile& profile) {
+Status BoardLink::OpenBoardPort(const BoardProfile& profile) {
   Close();
   profile_ = profile;
   decoder_ = RecordDecoder(profile);
@@ -35,7 +35,7 @@ bool BoardLink::ReadBytes(std::string& bytes, int timeoutMs) {
   return true;
 }
 
-Status BoardLink::SendCommand(std::string_view text) {
+Status BoardLink::SendBoardCommand(std::string_view text) {
   for (const CommandPiece& piece : SplitCommand(text)) {
     if (!piece.Bytes.empty()) {
       if (Status s = port_.Write(piece.Bytes); !s) return s;
@@ -71,7 +71,7 @@ std::string BoardLink::CollectResponse(std::string_view answer, int ms) {
   return response;
 }
 
-BoardLink::Read BoardLink::ReadPoint(BoardPoint& point) {
+BoardLink::Read BoardLink::ReadBoardPoint(BoardPoint& point) {
   std::string waiting;
   ReadBytes(waiting, 0);
   decoder_.Clear();

@@ -19,12 +19,12 @@ class BoardLink {
  public:
   explicit BoardLink(Ui& ui) : ui_(ui), decoder_(BoardProfile{}) {}
 
-  Status Open(const BoardProfile& profile);
+  Status OpenBoardPort(const BoardProfile& profile);
   void Close();
   bool IsOpen() const { return port_.IsOpen(); }
 
   // Sends the pieces of the command text, waiting after each.
-  Status SendCommand(std::string_view text);
+  Status SendBoardCommand(std::string_view text);
   // What the tablet sends within `ms`, or until it equals `answer`. Format
   // 1 takes every byte; format 2 takes whole lines, joined with returns.
   std::string CollectResponse(std::string_view answer, int ms);
@@ -32,7 +32,7 @@ class BoardLink {
   enum class Read { kPoint, kEsc };
   // Drops what is waiting, then waits for one record or Esc. A record is
   // marked by a short tone.
-  Read ReadPoint(BoardPoint& point);
+  Read ReadBoardPoint(BoardPoint& point);
 
   // The fault of the port, once it has failed; empty while it works.
   const std::string& Fault() const { return fault_; }

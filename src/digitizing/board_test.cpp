@@ -32,7 +32,7 @@ bool OpenPort(Ui& ui, BoardProfile& profile, BoardLink& link) {
     const int port = ProfilePort(profile);
     if (port != 0) {
       Say(ui, "testing " + ComName(port) + "...");
-      const Status opened = link.Open(profile);
+      const Status opened = link.OpenBoardPort(profile);
       if (opened) return true;
       Say(ui, opened.message());
     }
@@ -88,7 +88,7 @@ bool PositionTest(Ui& ui, const BoardProfile& profile, BoardLink& link) {
   bool any = false;
   for (;;) {
     BoardPoint p;
-    if (link.ReadPoint(p) == BoardLink::Read::kEsc || p.Button == profile.EndButton) break;
+    if (link.ReadBoardPoint(p) == BoardLink::Read::kEsc || p.Button == profile.EndButton) break;
     if (p.X == 0 && p.Y == 0) continue;
     any = true;
     ui.UseColourValue();
@@ -121,7 +121,7 @@ bool TestBoard(Ui& ui, BoardProfile& profile, BoardLink& link) {
   for (;;) {
     if (!OpenPort(ui, profile, link)) return false;
     for (const std::string* command : {&profile.Reset, &profile.Initialise, &profile.SelfTest}) {
-      if (Status s = link.SendCommand(*command); !s) Say(ui, s.message());
+      if (Status s = link.SendBoardCommand(*command); !s) Say(ui, s.message());
     }
     const std::string answer = DecodeEscapes(profile.Answer);
     if (profile.SelfTest.empty() && profile.Answer.empty()) break;

@@ -372,7 +372,7 @@ class Run {
     ui_.DrawLine(x, y + RoundHalfEven(ui_.config.YMax * 0.05), x, y + 1, colour);
   }
 
-  void MoveCursor(int by) {
+  void EditMoveCursor(int by) {
     DrawMarker(0);
     current_ = std::clamp(current_ + by, 1, static_cast<int>(trace_.size()));
     DrawMarker(ui_.config.GraphColours[1]);
@@ -410,20 +410,20 @@ class Run {
     for (;;) {
       switch (EditKey(ui_.console.WaitKey())) {
         case 1: return;
-        case 2: Redigitize(); return;
+        case 2: EditRedigitizePoint(); return;
         case 3:
-          RemovePoint();
+          EditRemovePoint();
           if (!Plot(false)) return;
           ShowEditKeys();
           break;
-        case 4: MoveCursor(-1); break;
-        case 6: MoveCursor(1); break;
+        case 4: EditMoveCursor(-1); break;
+        case 6: EditMoveCursor(1); break;
         default: break;
       }
     }
   }
 
-  void RemovePoint() {
+  void EditRemovePoint() {
     if (trace_.empty()) return;
     const auto at = static_cast<std::ptrdiff_t>(current_ - 1);
     trace_.erase(trace_.begin() + at);
@@ -432,7 +432,7 @@ class Run {
     current_ = std::clamp(current_, 1, std::max(1, static_cast<int>(trace_.size())));
   }
 
-  void Redigitize() {
+  void EditRedigitizePoint() {
     ui_.ClearToEndOfLine(25, 1);
     if (!Board()) {
       ui_.PrintAt(25, 1, "Cannot replace point in file input mode");

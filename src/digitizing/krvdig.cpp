@@ -31,7 +31,7 @@ class DigProgram {
  public:
   explicit DigProgram(Ui& ui) : ui_(ui), link_(ui) {}
 
-  [[noreturn]] void Run() {
+  [[noreturn]] void DigitizeMain() {
     profile_ = ReadDigSet(ui_);
     ui_.PressAnyKeyAt(13, 3);
     InputSourceMenu();
@@ -353,7 +353,7 @@ void RunKrvDig(Console& console) {
   DisplayConfig config;
   Ui ui(console, config);
   StartEntryProgram(ui, "KRVDIG", "1.0");
-  DigProgram(ui).Run();
+  DigProgram(ui).DigitizeMain();
 }
 
 }  // namespace krv

@@ -38,7 +38,7 @@ void BoardSource::OpenLog(const LogHeader& header, bool first) {
 PointInput BoardSource::Read(int number) {
   BoardPoint p;
   PointInput in;
-  if (link_.ReadPoint(p) == BoardLink::Read::kEsc || p.Button == endButton_) {
+  if (link_.ReadBoardPoint(p) == BoardLink::Read::kEsc || p.Button == endButton_) {
     in.End = true;
     return in;
   }

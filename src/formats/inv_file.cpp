@@ -155,7 +155,7 @@ float InvDefaultDt(Pdt pdt) {
   }
 }
 
-Status ParseInvStationLine(std::string_view line, LineRef where, InvTrace& trace) {
+Status ParseInvSeismogramLine(std::string_view line, LineRef where, InvTrace& trace) {
   if (static_cast<int>(line.size()) < kInvStationLineMinLength) {
     return FaultAt(where, "the station line ends at column " + std::to_string(line.size()) +
                               ", before the sample interval (columns 63-68)");
@@ -206,7 +206,7 @@ Status ReadInvFile(std::span<const std::string> lines, std::string_view fileName
     }
     cursor.TakeLine(line);
     InvTrace trace;
-    if (Status s = ParseInvStationLine(line, cursor.Where(), trace); !s) return s;
+    if (Status s = ParseInvSeismogramLine(line, cursor.Where(), trace); !s) return s;
     found.StationLines.push_back(cursor.LineNumber());
     const std::string context = TraceContext(read.Traces.size() + 1, trace.Station) + ": ";
     if (Status s = ReadResponseText(cursor, trace.Keyword, context, trace.ResponseLines); !s) {

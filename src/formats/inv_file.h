@@ -114,7 +114,7 @@ Status ReadInvFile(std::span<const std::string> lines, std::string_view fileName
 // One station line: the fields, the keyword in force, and Samples sized to
 // the sample count (zeros; the samples themselves follow the block). The
 // checks of ReadInvFile that the line alone decides.
-Status ParseInvStationLine(std::string_view line, LineRef where, InvTrace& trace);
+Status ParseInvSeismogramLine(std::string_view line, LineRef where, InvTrace& trace);
 
 // The station line, ending with the keyword in columns 87-89.
 Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std::string& line);

@@ -7,62 +7,14 @@
 namespace krv {
 namespace {
 
-// Three characters a type, the type's code being its place in the text.
 constexpr std::string_view kKeywords =
     "   TS CO PZ PZAPZBPZCPZDCFACFBCFCCFDRL RLARLBDE GA FI MU XF END";
-constexpr int kMu = 18;
-constexpr int kXf = 19;
-constexpr int kEnd = 20;
-
-struct Layout {
-  bool defined = true;
-  bool hasLine = true;
-  int countsAt = 0;  // items of the parameter line before the first count
-  int counts = 0;
-  int valuesPerPoint = 0;
-  int countDefault = 0;  // what a count of 0 stands for
-};
-
-Layout LayoutOf(int code) {
-  switch (code) {
-    case 0:
-    case kEnd: return {true, false, 0, 0, 0, 0};
-    case 1:  // TS: interval, scale, count
-      return {true, true, 2, 1, 1, 256};
-    case 3:  // PZ
-    case 4:  // PZA
-    case 5:  // PZB
-    case 7:  // PZD
-      return {true, true, 0, 2, 2, 0};
-    case 8:  // CFA-CFD
-    case 9:
-    case 10:
-    case 11: return {true, true, 0, 2, 1, 0};
-    case 12:  // RL
-      return {true, true, 0, 1, 2, 0};
-    case 13:  // RLA, RLB
-    case 14: return {true, true, 0, 1, 3, 0};
-    case 2:    // CO
-    case kMu:  // member keyword, reals
-    case kXf:  // file name, line number
-      return {true, true, 0, 0, 0, 0};
-    default:  // PZC, DE, GA, FI, anything else
-      return {false, false, 0, 0, 0, 0};
-  }
-}
 
 std::string Upper3(std::string_view keyword) {
   std::string k(keyword.substr(0, 3));
   k.resize(3, ' ');
   for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return k;
-}
-
-// The code is the entry in which the keyword is first found, even when the
-// match starts inside it.
-int CodeOf(std::string_view keyword) {
-  const std::size_t at = kKeywords.find(Upper3(keyword));
-  return at == std::string_view::npos ? 99 : static_cast<int>(at / 3);
 }
 
 std::string NameOf(std::string_view keyword) {
@@ -128,12 +80,13 @@ class BlockReader {
   }
 
   // Total values that the counts of the parameter line announce.
-  Status Announced(const Layout& layout, std::string_view name, std::string_view line,
+  Status Announced(const ResponseLayout& layout, std::string_view name, std::string_view line,
                    long long& total) {
     const std::vector<std::string> items = ParameterItems(line);
     total = 0;
     for (int k = 0; k < layout.counts; ++k) {
-      const std::size_t at = static_cast<std::size_t>(layout.countsAt + k);
+      const std::size_t at =
+          static_cast<std::size_t>((layout.text ? 1 : 0) + layout.longs + layout.realsBefore + k);
       double value = 0;
       if (at < items.size() && !ParseWholeNumber(items[at], value)) {
         return Fault(cursor_.Where(), "count \"" + items[at] + "\" of the " + std::string(name) +
@@ -144,7 +97,7 @@ class BlockReader {
         return Fault(cursor_.Where(), "count " + std::to_string(count) + " of the " +
                                           std::string(name) + " block is below 0");
       }
-      if (count == 0) count = layout.countDefault;
+      if (count == 0) count = layout.defaultCount;
       total += count * layout.valuesPerPoint;
     }
     return Status::Ok();
@@ -191,6 +144,82 @@ class BlockReader {
 
 }  // namespace
 
+int ResponseTypeCode(std::string_view keyword) {
+  const std::size_t at = kKeywords.find(Upper3(keyword));
+  return at == std::string_view::npos ? kRespUnknown : static_cast<int>(at / 3);
+}
+
+std::string ResponseKeyword(int code) {
+  if (code < 0 || code > kRespEND) return "   ";
+  return std::string(kKeywords.substr(3 * static_cast<std::size_t>(code), 3));
+}
+
+bool ResponseTypeDefined(int code) {
+  return code >= 0 && code <= kRespEND && code != 6 && !(code >= 15 && code <= 17);
+}
+
+ResponseLayout ResponseLayoutOf(int code) {
+  ResponseLayout b;
+  switch (code) {
+    case kRespNone:
+    case kRespEND: b.hasLine = false; break;
+    case kRespTS:  // interval, scale, count
+      b.realsBefore = 2;
+      b.counts = 1;
+      b.defaultCount = 256;
+      b.valuesPerPoint = 1;
+      break;
+    case kRespCO: b.realsAfter = 5; break;
+    case kRespPZ:
+      b.counts = 2;
+      b.realsAfter = 1;
+      b.valuesPerPoint = 2;
+      b.gainItem = 0;
+      break;
+    case kRespPZA:
+    case kRespPZB:
+    case kRespPZD:
+      b.counts = 2;
+      b.realsAfter = 2;
+      b.valuesPerPoint = 2;
+      b.gainItem = 0;
+      break;
+    case 8:  // CFA-CFD
+    case 9:
+    case 10:
+    case 11:
+      b.counts = 2;
+      b.realsAfter = 2;
+      b.valuesPerPoint = 1;
+      b.gainItem = 0;
+      break;
+    case kRespRL:
+      b.counts = 1;
+      b.realsAfter = 3;
+      b.valuesPerPoint = 2;
+      b.gainItem = 1;
+      break;
+    case 13:  // RLA, RLB
+    case 14:
+      b.counts = 1;
+      b.realsAfter = 2;
+      b.valuesPerPoint = 3;
+      b.gainItem = 0;
+      break;
+    case kRespMU:  // member keyword, reals
+      b.text = true;
+      b.realsAfter = 2;
+      b.gainItem = 0;
+      break;
+    case kRespXF:  // file name, line number
+      b.text = true;
+      b.longs = 1;
+      break;
+    default: b.hasLine = false; break;  // undefined
+  }
+  return b;
+}
+
 Status ReadResponseText(LineCursor& cursor, std::string_view keyword, std::string_view context,
                         std::vector<std::string>& lines, const std::string* parameterLine) {
   std::vector<std::string> taken;
@@ -199,15 +228,15 @@ Status ReadResponseText(LineCursor& cursor, std::string_view keyword, std::strin
   bool inChain = false;
   bool first = true;
   for (;;) {
-    const int code = CodeOf(next);
+    const int code = ResponseTypeCode(next);
     const std::string name = NameOf(next);
-    const Layout layout = LayoutOf(code);
-    if (!layout.defined) {
+    const ResponseLayout layout = ResponseLayoutOf(code);
+    if (!ResponseTypeDefined(code)) {
       return reader.Fault(cursor.Where(), "response type " + name + " is not defined");
     }
     std::string parameters;
     if (layout.hasLine) {
-      const bool numbersOnly = code != kMu && code != kXf;
+      const bool numbersOnly = code != kRespMU && code != kRespXF;
       if (Status s =
               reader.Parameter(name, numbersOnly, first ? parameterLine : nullptr, parameters);
           !s) {
@@ -221,9 +250,9 @@ Status ReadResponseText(LineCursor& cursor, std::string_view keyword, std::strin
 
     // An MU block names the first member; after each member a line holding
     // the next member's keyword follows, until END.
-    if (!inChain && code != kMu) break;
-    if (inChain && code == kEnd) break;
-    if (code == kMu) {
+    if (!inChain && code != kRespMU) break;
+    if (inChain && code == kRespEND) break;
+    if (code == kRespMU) {
       const std::vector<std::string> items = ParameterItems(parameters);
       next = items.empty() ? std::string() : items.front();
     } else {

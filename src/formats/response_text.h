@@ -4,9 +4,10 @@
 // values in free format over as many lines as they need; an MU block opens
 // a chain of member blocks that a line "END" closes. The files carry the
 // block as text and the formats here keep it so; what the block means is
-// the business of the response-block parser. This only knows enough of each
-// type -- whether it has a parameter line, which of its items are counts,
-// how many values a counted point has -- to find the block's last line.
+// the business of the response-block parser, which shares the table of
+// types here. The table says what each type carries -- whether it has a
+// parameter line, which of its items are counts, how many values a counted
+// point has -- which is enough to find the block's last line.
 //
 //   type    parameter line                         values a point
 //   blank   none                                   -
@@ -31,6 +32,46 @@
 #include "platform/status.h"
 
 namespace krv {
+
+// Codes: 0 blank, 1 TS, 2 CO, 3 PZ, 4 PZA, 5 PZB, 6 PZC, 7 PZD, 8-11 CFA-CFD,
+// 12 RL, 13 RLA, 14 RLB, 15 DE, 16 GA, 17 FI, 18 MU, 19 XF, 20 END, 99 unknown.
+enum ResponseType : int {
+  kRespNone = 0,
+  kRespTS = 1,
+  kRespCO = 2,
+  kRespPZ = 3,
+  kRespPZA = 4,
+  kRespPZB = 5,
+  kRespPZD = 7,
+  kRespRL = 12,
+  kRespMU = 18,
+  kRespXF = 19,
+  kRespEND = 20,
+  kRespUnknown = 99,
+};
+
+// The code of a keyword: its first 3 characters, padded and upper-cased,
+// searched in the keyword table (the entry in which it is first found, even
+// when the match starts inside one).
+int ResponseTypeCode(std::string_view keyword);
+// The table's 3-character keyword of a code ("PZ " keeps its blank).
+std::string ResponseKeyword(int code);
+bool ResponseTypeDefined(int code);
+
+// What a block type carries, in the order of its parameter line: a string
+// item, whole numbers, reals, the counts of its points, more reals.
+struct ResponseLayout {
+  bool hasLine = true;
+  bool text = false;
+  int longs = 0;
+  int realsBefore = 0;
+  int counts = 0;
+  int defaultCount = 0;  // what a count of 0 stands for
+  int realsAfter = 0;
+  int valuesPerPoint = 0;
+  int gainItem = -1;  // index into the reals after the counts
+};
+ResponseLayout ResponseLayoutOf(int code);
 
 // Takes the block of `keyword` (blank for none) off the cursor and gives its
 // lines after the keyword: the parameter line first, as it stands, then the

@@ -35,9 +35,14 @@ class GdsnProgram {
  public:
   GdsnProgram(Ui& ui) : ui_(ui) {}
 
-  [[noreturn]] void Run() {
+  [[noreturn]] void GdsnStartUp() {
     MarkMissingComponentFiles();
     ui_.PressAnyKeyAt(18, 3);
+    GdsnMain();
+  }
+
+  // The SETUP MENU; the program ends through the quit confirmation.
+  [[noreturn]] void GdsnMain() {
     for (;;) {
       DrawMenu();
       std::string answer;
@@ -213,7 +218,11 @@ class GdsnProgram {
   }
 
   void Begin() {
-    if (!StartOutput()) return;
+    if (StartOutput()) ProcessComponents();
+  }
+
+  // Every selected component file in table order, until the user quits.
+  void ProcessComponents() {
     for (GdsnComponent& c : state_.Components) {
       if (c.Selected && !ProcessComponent(c)) return;
     }
@@ -300,7 +309,7 @@ void RunKrvGdsn(Console& console) {
   DisplayConfig config;
   Ui ui(console, config);
   StartEntryProgram(ui, "KRVGDSN", "1.0");
-  GdsnProgram(ui).Run();
+  GdsnProgram(ui).GdsnStartUp();
 }
 
 }  // namespace krv

@@ -48,7 +48,7 @@ bool RetrvReader::Word(std::uint32_t& word) {
   return true;
 }
 
-bool RetrvReader::HeaderWord(std::uint32_t& word) {
+bool RetrvReader::ReadRetrvWord(std::uint32_t& word) {
   if (headerWords_ == kBlockWords) {
     if (!Skip(kBlockPrefix)) return false;
     headerWords_ = 0;
@@ -63,19 +63,19 @@ Status RetrvReader::Fault(std::string_view what) const {
   return Status::Fail(where + ": " + std::string(what));
 }
 
-RetrvReader::Outcome RetrvReader::ReadHeader(RetrvHeader& h, Status& status) {
+RetrvReader::Outcome RetrvReader::ReadRetrvHeader(RetrvHeader& h, Status& status) {
   headerWords_ = kBlockWords;  // the first word starts a block
   const std::size_t start = at_;
   std::array<std::uint32_t, 18> w{};
   bool whole = true;
-  for (int k = 0; k < 4 && whole; ++k) whole = HeaderWord(w[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < 4 && whole; ++k) whole = ReadRetrvWord(w[static_cast<std::size_t>(k)]);
   if (!whole && start == at_) return Outcome::kEnd;
   label_.clear();
   for (int k = 0; k < 4; ++k) h.Station += AsCharacter(w[static_cast<std::size_t>(k)]);
   if (whole && Upper(h.Station) == "END ") return Outcome::kEnd;
   ++traces_;
   std::size_t read = 4;
-  for (; read < w.size() && whole; ++read) whole = HeaderWord(w[read]);
+  for (; read < w.size() && whole; ++read) whole = ReadRetrvWord(w[read]);
   for (std::size_t k = 4; k < 8 && k < read - (whole ? 0 : 1); ++k)
     h.Component += AsCharacter(w[k]);
   label_ = Trimmed(h.Station) + " " + Trimmed(h.Component);
@@ -96,7 +96,7 @@ RetrvReader::Outcome RetrvReader::ReadHeader(RetrvHeader& h, Status& status) {
 
   auto readPairs = [&](const char* what, int limit, std::vector<Complex>& pairs) {
     std::uint32_t count = 0;
-    if (!HeaderWord(count)) {
+    if (!ReadRetrvWord(count)) {
       status = Fault("the file ends inside the trace header");
       return false;
     }
@@ -109,7 +109,7 @@ RetrvReader::Outcome RetrvReader::ReadHeader(RetrvHeader& h, Status& status) {
     for (std::int32_t k = 0; k < n; ++k) {
       std::uint32_t re = 0;
       std::uint32_t im = 0;
-      if (!HeaderWord(re) || !HeaderWord(im)) {
+      if (!ReadRetrvWord(re) || !ReadRetrvWord(im)) {
         status = Fault("the file ends inside the trace header");
         return false;
       }
@@ -122,7 +122,7 @@ RetrvReader::Outcome RetrvReader::ReadHeader(RetrvHeader& h, Status& status) {
   }
   for (int& flag : h.Flags) {
     std::uint32_t f = 0;
-    if (!HeaderWord(f)) {
+    if (!ReadRetrvWord(f)) {
       status = Fault("the file ends inside the trace header");
       return Outcome::kBadFile;
     }
@@ -131,47 +131,60 @@ RetrvReader::Outcome RetrvReader::ReadHeader(RetrvHeader& h, Status& status) {
   return Outcome::kTrace;
 }
 
+bool RetrvReader::ReadRetrvDataRecord(int record, std::size_t before, bool& end,
+                                      std::vector<float>& values, Status& status) {
+  end = false;
+  values.clear();
+  std::uint32_t countWord = 0;
+  if (!Skip(kBlockPrefix) || !Word(countWord)) {
+    status = Fault("the file ends after " + std::to_string(before) +
+                   " samples, before the end of the trace");
+    return false;
+  }
+  const std::int32_t count = AsInteger(countWord);
+  if (count < 0 || count > kRetrvMaxRecordSamples) {
+    status = Fault("data record " + std::to_string(record) + " holds " + std::to_string(count) +
+                   " samples; a record holds 0 to " + std::to_string(kRetrvMaxRecordSamples));
+    return false;
+  }
+  values.reserve(static_cast<std::size_t>(count));
+  int inBlock = 1;  // the count word
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (inBlock == kBlockWords) {
+      if (!Skip(kBlockPrefix)) break;
+      inBlock = 0;
+    }
+    std::uint32_t w = 0;
+    if (!Word(w)) break;
+    ++inBlock;
+    values.push_back(AsReal(w));
+  }
+  if (static_cast<std::int32_t>(values.size()) < count) {
+    status = Fault("the file ends inside data record " + std::to_string(record) + ", after " +
+                   std::to_string(before + values.size()) + " samples");
+    return false;
+  }
+  end = count == 1 && values[0] > kEndOfTraceValue;
+  if (end) return true;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!std::isfinite(values[k])) {
+      status = Fault("sample " + std::to_string(before + k + 1) + " (" + ShortestText(values[k]) +
+                     ") is not a finite number");
+      return false;
+    }
+  }
+  return true;
+}
+
 RetrvReader::Outcome RetrvReader::ReadSamples(RetrvTrace& trace, Status& status) {
   bool tooLong = false;
+  std::vector<float> values;
   for (int record = 1;; ++record) {
-    std::uint32_t countWord = 0;
-    if (!Skip(kBlockPrefix) || !Word(countWord)) {
-      status = Fault("the file ends after " + std::to_string(trace.Samples.size()) +
-                     " samples, before the end of the trace");
+    bool end = false;
+    if (!ReadRetrvDataRecord(record, trace.Samples.size(), end, values, status)) {
       return Outcome::kBadFile;
     }
-    const std::int32_t count = AsInteger(countWord);
-    if (count < 0 || count > kRetrvMaxRecordSamples) {
-      status = Fault("data record " + std::to_string(record) + " holds " + std::to_string(count) +
-                     " samples; a record holds 0 to " + std::to_string(kRetrvMaxRecordSamples));
-      return Outcome::kBadFile;
-    }
-    std::vector<float> values;
-    values.reserve(static_cast<std::size_t>(count));
-    int inBlock = 1;  // the count word
-    for (std::int32_t k = 0; k < count; ++k) {
-      if (inBlock == kBlockWords) {
-        if (!Skip(kBlockPrefix)) break;
-        inBlock = 0;
-      }
-      std::uint32_t w = 0;
-      if (!Word(w)) break;
-      ++inBlock;
-      values.push_back(AsReal(w));
-    }
-    if (static_cast<std::int32_t>(values.size()) < count) {
-      status = Fault("the file ends inside data record " + std::to_string(record) + ", after " +
-                     std::to_string(trace.Samples.size() + values.size()) + " samples");
-      return Outcome::kBadFile;
-    }
-    if (count == 1 && values[0] > kEndOfTraceValue) break;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      if (!std::isfinite(values[k])) {
-        status = Fault("sample " + std::to_string(trace.Samples.size() + k + 1) + " (" +
-                       ShortestText(values[k]) + ") is not a finite number");
-        return Outcome::kBadFile;
-      }
-    }
+    if (end) break;
     if (trace.Samples.size() + values.size() > static_cast<std::size_t>(kRetrvMaxTraceSamples)) {
       tooLong = true;  // read on to the end of the trace, keeping the place
       continue;
@@ -189,7 +202,7 @@ RetrvReader::Outcome RetrvReader::ReadSamples(RetrvTrace& trace, Status& status)
 RetrvReader::Outcome RetrvReader::ReadTrace(RetrvTrace& trace, Status& status) {
   trace = RetrvTrace{};
   status = Status::Ok();
-  Outcome outcome = ReadHeader(trace.Header, status);
+  Outcome outcome = ReadRetrvHeader(trace.Header, status);
   if (outcome != Outcome::kTrace) return outcome;
   outcome = ReadSamples(trace, status);
   if (outcome != Outcome::kTrace) return outcome;

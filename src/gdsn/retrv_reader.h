@@ -90,8 +90,12 @@ class RetrvReader {
  private:
   bool Skip(std::size_t count);
   bool Word(std::uint32_t& word);
-  bool HeaderWord(std::uint32_t& word);
-  Outcome ReadHeader(RetrvHeader& header, Status& status);
+  bool ReadRetrvWord(std::uint32_t& word);
+  Outcome ReadRetrvHeader(RetrvHeader& header, Status& status);
+  // One data record after `before` samples of the trace; `end` for the
+  // end-of-trace record. False, with a message, when the record is broken.
+  bool ReadRetrvDataRecord(int record, std::size_t before, bool& end, std::vector<float>& values,
+                           Status& status);
   Outcome ReadSamples(RetrvTrace& trace, Status& status);
   Status Fault(std::string_view what) const;
 

@@ -51,7 +51,7 @@ class TraceScreenRun {
       if (key == 'q' || key == 'Q') return TraceScreenEnd::kQuit;
       const int k = key > 0 ? std::tolower(key) : key;
       if (k == kF3 || k == 'w') {
-        if (Write()) return TraceScreenEnd::kNextTrace;
+        if (WriteDsnTrace()) return TraceScreenEnd::kNextTrace;
       } else if (k == kF4 || k == 'a') {
         window_ = {1, n_};
         stats_.Mean = wholeMean_;
@@ -212,7 +212,7 @@ class TraceScreenRun {
     }
   }
 
-  bool Write() {
+  bool WriteDsnTrace() {
     DsnTrace record;
     bool julianTooLarge = false;
     Status s = BuildDsnTrace(shown_.Trace, window_, shown_.TypeCode, record, julianTooLarge);

@@ -21,7 +21,7 @@ bool ReadWhole(Ui& ui, std::string& name, std::string& text) {
 
 }  // namespace
 
-bool LoadStationList(Ui& ui, StationList& list) {
+bool ReadStationList(Ui& ui, StationList& list) {
   ui.ClearToEndOfLine(kReadingRow, 1);
   ui.PrintAt(kReadingRow, 3, "Reading station list ");
   std::string name = ui.config.ProgramDir + kStationListFile;

@@ -15,7 +15,7 @@ inline constexpr const char* kStationListFile = "krstatio.dat";
 
 // False when the file cannot be opened (the user gave up in the dialogue);
 // the list is then left as it was. Lines passed over are shown one by one.
-bool LoadStationList(Ui& ui, StationList& list);
+bool ReadStationList(Ui& ui, StationList& list);
 
 // `fileName` within the program directory. False when it cannot be opened or
 // is refused (the refusal is shown); the table is then left as it was.

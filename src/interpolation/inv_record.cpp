@@ -18,7 +18,7 @@ Status BuildInvTrace(const EditedSeismogram& s, const TraceInfo& trace,
   t.Distance = s.Distance;
   t.Azimuth = s.Azimuth;
   t.Gain = s.Gain;
-  const float start = s.SampleTime(s.First);
+  const float start = s.FnSampleTime(s.First);
   t.StartTime = start;
   t.Weight = 1.0f;
   t.PickSample = s.Pick - s.First + 1;

@@ -45,7 +45,7 @@ class KrvInt {
   void Run() {
     StartEntryProgram(ui_, "KRVINT", kVersion);
     ui_.PrintAt(13, 3, "Setting up..");
-    LoadStationList(ui_, state_.Stations);
+    ReadStationList(ui_, state_.Stations);
     if (!LoadTravelTimeTable(ui_, kKrvIntTables[0].File, state_.Table)) {
       EndProgramFatally(std::string(" Cannot read the travel-time table ") + kKrvIntTables[0].File +
                         ".");

@@ -74,7 +74,7 @@ class Editor {
     static constexpr Binding kBindings[] = {
         {[](int k) { return k == key::kF1 || Lower(k) == 'f'; }, &Editor::Filter},
         {[](int k) { return k == kF2 || Lower(k) == 'n'; }, &Editor::NewSeismogram},
-        {[](int k) { return k == kF3 || Lower(k) == 'w'; }, &Editor::Write},
+        {[](int k) { return k == kF3 || Lower(k) == 'w'; }, &Editor::WriteInvSeismogram},
         {[](int k) { return k == kF4 || Lower(k) == 'c'; }, &Editor::Cut},
         {[](int k) { return k == kF5 || Lower(k) == 'p'; }, &Editor::Pick},
         {[](int k) { return k == kF6 || Lower(k) == 'd'; }, &Editor::Shift},
@@ -131,9 +131,11 @@ class Editor {
 
   void ShowCursorPoint() {
     Draw();
-    const float t = s_.SampleTime(s_.Cursor);
+    const float t = s_.FnSampleTime(s_.Cursor);
     const HoursMinutesSeconds hms = SplitSeconds(t + OriginSeconds(state_.Event));
     const float a = s_.X(s_.Cursor);
+    // An amplitude below 1 (a GDSN trace scaled by its response) would read 0
+    // in the integer field; it is shown with its exponent instead.
     const std::string amplitude = std::fabs(a) >= 1 || a == 0
                                       ? FormatFixed(a, 7, -1).value_or("*******")
                                       : FormatExponent(a, 5, 3).value_or("*********");
@@ -228,7 +230,7 @@ class Editor {
     dots.AMax = PeakAmplitude(f.X, 1, f.X.size());
     for (int j = 1; j <= f.X.size(); ++j) {
       const float t = s_.T0 + static_cast<float>(j - 1) * f.Dt;
-      ui_.DrawCircle(dots.TimeToPixel(t), dots.AmplitudeToPixel(f.X(j)), 1,
+      ui_.DrawCircle(dots.TimeToPixel(t), dots.FnAmplitudeToPixel(f.X(j)), 1,
                      ui_.config.GraphColours[2]);
     }
     const std::string k =
@@ -242,7 +244,7 @@ class Editor {
     if (s_.PairIndex != 0) state_.Traces(s_.PairIndex).Flag = TraceFlag::Written;
   }
 
-  void Write() {
+  void WriteInvSeismogram() {
     if (Trace().Flag == TraceFlag::Written &&
         ui_.AskOnPromptLine("Data already saved, save again", "YN") != "Y") {
       return;
@@ -268,7 +270,11 @@ class Editor {
       return;
     }
     ui_.ClearToEndOfLine(2, 1);
-    if (ui_.AskYesNo(2, 1, "Data not saved, skip", "n", true)) {
+    std::string answer = "n";
+    if (ui_.InputChoice(2, 1, "Data not saved, skip (y/n)", answer, "yn",
+                        {.stayAtEnd = false, .escAllowed = true, .clearAfter = true}) !=
+            key::kEsc &&
+        answer == "y") {
       Trace().Flag = TraceFlag::Skipped;
       if (s_.PairIndex != 0) state_.Traces(s_.PairIndex).Flag = TraceFlag::Skipped;
       done_ = true;

@@ -94,7 +94,7 @@ class InputSetReader {
     }
     // The first file with an event line gives the event.
     for (std::size_t k = 0; k < files.size() && !state_.EventKnown; ++k) {
-      const auto event = FileEventLine(texts[k], files[k].first, Reporter());
+      const auto event = ReadEventLine(texts[k], files[k].first, Reporter());
       if (event) {
         state_.Event = *event;
         state_.EventKnown = true;
@@ -149,7 +149,7 @@ class InputSetReader {
   }
 
   bool Store(InputTrace& t) {
-    Status s = state_.Store.Append(t, t.Info);
+    Status s = state_.Store.StoreTrace(t, t.Info);
     if (s) s = state_.Store.AppendResponse(t.Response, t.Info);
     if (!s) {
       ui_.AskOnPromptLine(s.message(), "");

@@ -7,6 +7,7 @@
 #include "common/helpers.h"
 #include "formats/inv_file.h"
 #include "interpolation/krvint_input.h"
+#include "interpolation/plot_coordinates.h"
 #include "mainmenu/line_input.h"
 #include "mainmenu/small_routines.h"
 #include "platform/files.h"
@@ -161,11 +162,11 @@ std::optional<std::string> AskInvFile(Ui& ui, KrvIntState& state) {
 }  // namespace
 
 int EditPlotFrame::TimeToPixel(float t) const {
-  const double span = T1 > T0 ? T1 - T0 : 1;
-  return Nearest(XMax * static_cast<double>(t - T0) / span);
+  const double t1 = T1 > T0 ? T1 : T0 + 1.0;  // a span of no length counts as one second
+  return FnTimeToPixel(t, T0, t1, XMax);
 }
 
-int EditPlotFrame::AmplitudeToPixel(float a) const {
+int EditPlotFrame::FnAmplitudeToPixel(float a) const {
   return Nearest(Y0 - 0.8 * HalfHeight * a / (AMax > 0 ? AMax : 1));
 }
 
@@ -190,7 +191,7 @@ EditPlotFrame PlotTraceWithHeader(Ui& ui, const EditPlotRequest& request, const 
   }
   ui.PrintAt(request.LabelRow, 1, title);
   const auto point = [&](int i) {
-    return std::pair{f.TimeToPixel(s.SampleTime(i)), f.AmplitudeToPixel(x(i))};
+    return std::pair{f.TimeToPixel(s.FnSampleTime(i)), f.FnAmplitudeToPixel(x(i))};
   };
   for (int i = 1; i <= x.size(); ++i) {
     const auto [px, py] = point(i);
@@ -266,7 +267,7 @@ void PlotInputTraces(Ui& ui, KrvIntState& state) {
       const TraceInfo& t = state.Traces(state.Order(++position));
       const float dt = t.Net == Network::Gdsn ? t.Dt : (t.Component == "spz" ? 0.3f : 1.0f);
       LoadedSpan span;
-      if (Status loaded = state.Store.Load(t, t.StartTime, t.EndTime, dt, span); !loaded) {
+      if (Status loaded = state.Store.LoadTrace(t, t.StartTime, t.EndTime, dt, span); !loaded) {
         ui.AskOnPromptLine(loaded.message(), "");
         return;
       }

@@ -21,7 +21,7 @@ struct EditPlotFrame {
   double HalfHeight = 1;
   float AMax = 1;
   int TimeToPixel(float t) const;
-  int AmplitudeToPixel(float a) const;
+  int FnAmplitudeToPixel(float a) const;
 };
 
 struct EditPlotRequest {

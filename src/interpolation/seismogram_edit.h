@@ -51,7 +51,7 @@ struct EditedSeismogram {
   int N() const { return X.size(); }
   bool IsSh() const { return Phase == EditPhase::LpSh; }
   char Letter() const { return IsSh() ? 'S' : 'P'; }
-  float SampleTime(int i) const { return T0 + static_cast<float>(i - 1) * Dt; }
+  float FnSampleTime(int i) const { return T0 + static_cast<float>(i - 1) * Dt; }
 };
 
 struct WindowLengths {

@@ -45,7 +45,7 @@ Status LoadPSeismogram(const TraceStore& store, Vector1<TraceInfo>& traces, int 
   const float t0 = std::floor(t.StartTime) + 1;
   s.T1 = std::floor(t.EndTime) - 1;
   LoadedSpan span;
-  if (Status loaded = store.Load(t, t0, s.T1, s.Dt, span); !loaded) return loaded;
+  if (Status loaded = store.LoadTrace(t, t0, s.T1, s.Dt, span); !loaded) return loaded;
   if (span.X.size() < 2) return TooShort(t, span.X.size());
   s.X = std::move(span.X);
   s.T0 = span.T0;
@@ -92,10 +92,10 @@ Status LoadShComponents(const TraceStore& store, Vector1<TraceInfo>& traces,
   // The first component sets the time of sample 1; the other is taken from
   // its sample nearest that time.
   LoadedSpan a, b;
-  if (Status loaded = store.Load(traces(first), t0, s.T1, s.Dt, a); !loaded) return loaded;
+  if (Status loaded = store.LoadTrace(traces(first), t0, s.T1, s.Dt, a); !loaded) return loaded;
   s.T0 = a.T0;
   if (other != 0) {
-    if (Status loaded = store.Load(traces(other), s.T0, s.T1, s.Dt, b); !loaded) return loaded;
+    if (Status loaded = store.LoadTrace(traces(other), s.T0, s.T1, s.Dt, b); !loaded) return loaded;
   }
   const int n = other != 0 ? std::min(a.X.size(), b.X.size()) : a.X.size();
   if (n < 2) return TooShort(traces(first), n);

@@ -319,7 +319,7 @@ void MakeTimesRise(std::vector<float>& times) {
   }
 }
 
-std::optional<EventLine> FileEventLine(std::span<const std::string> lines,
+std::optional<EventLine> ReadEventLine(std::span<const std::string> lines,
                                        std::string_view fileName,
                                        const std::function<void(std::string_view)>& fault) {
   if (lines.empty() || !IsEventLine(lines[0])) return std::nullopt;

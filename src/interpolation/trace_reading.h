@@ -66,7 +66,7 @@ struct TraceFileReading {
 
 // The event of the file's first line, when it is an event line that reads;
 // a first line that begins with a digit and does not read is reported.
-std::optional<EventLine> FileEventLine(std::span<const std::string> lines,
+std::optional<EventLine> ReadEventLine(std::span<const std::string> lines,
                                        std::string_view fileName,
                                        const std::function<void(std::string_view)>& fault);
 

@@ -12,7 +12,7 @@ void TraceStore::Begin(std::string_view tempDir) {
   lastResponseRecord_ = 0;
 }
 
-Status TraceStore::Append(const InputTrace& trace, TraceInfo& info) {
+Status TraceStore::StoreTrace(const InputTrace& trace, TraceInfo& info) {
   std::vector<float> records;
   if (info.Net == Network::Wwssn) {
     for (std::size_t k = 0; k < trace.Values.size(); ++k) {
@@ -80,8 +80,8 @@ Status TraceStore::Response(const TraceInfo& info, std::vector<ResponseBlock>& b
   return Status::Ok();
 }
 
-Status TraceStore::Load(const TraceInfo& info, float t0, float t1, float dt,
-                        LoadedSpan& span) const {
+Status TraceStore::LoadTrace(const TraceInfo& info, float t0, float t1, float dt,
+                             LoadedSpan& span) const {
   std::vector<float> times, values;
   if (Status s = Points(info, times, values); !s) return s;
   span = info.Net == Network::Wwssn ? LoadWwssnSpan(times, values, t0, t1, dt, kMaxTraceSamples)

@@ -24,7 +24,7 @@ class TraceStore {
   void Begin(std::string_view tempDir);
 
   // Stores the trace's points or samples and sets its record start.
-  Status Append(const InputTrace& trace, TraceInfo& info);
+  Status StoreTrace(const InputTrace& trace, TraceInfo& info);
   Status Points(const TraceInfo& info, std::vector<float>& times, std::vector<float>& values) const;
 
   // Stores the trace's response blocks and sets its response record.
@@ -32,7 +32,7 @@ class TraceStore {
   Status Response(const TraceInfo& info, std::vector<ResponseBlock>& blocks) const;
 
   // The trace over [t0, t1] at interval dt, without its trend.
-  Status Load(const TraceInfo& info, float t0, float t1, float dt, LoadedSpan& span) const;
+  Status LoadTrace(const TraceInfo& info, float t0, float t1, float dt, LoadedSpan& span) const;
 
  private:
   std::string dataName_;

@@ -75,9 +75,19 @@ bool ConfigCannotHold(std::string_view directory) {
   return directory.find_first_of(" ,=\t'") != std::string_view::npos;
 }
 
-void ParseConfigLines(const std::vector<std::string>& lines, DisplayConfig& config) {
-  auto line = [&](std::size_t i) { return i < lines.size() ? lines[i] : std::string{}; };
-  std::string first = line(0), second = line(1), third = line(2), fourth = line(3);
+std::string ReadConfigLine(std::span<const std::string> lines, std::size_t& next) {
+  while (next < lines.size()) {
+    const std::string& line = lines[next++];
+    const std::string trimmed = TrimString(line);
+    if (trimmed.empty() || trimmed.front() != '\'') return line;
+  }
+  return {};
+}
+
+void ParseConfigLines(std::span<const std::string> lines, DisplayConfig& config) {
+  std::size_t next = 0;
+  std::string first = ReadConfigLine(lines, next), second = ReadConfigLine(lines, next),
+              third = ReadConfigLine(lines, next), fourth = ReadConfigLine(lines, next);
   config.ProgramDir = WithDirectoryEnding(NextToken(first));
   config.TempDir = WithDirectoryEnding(NextToken(second));
 

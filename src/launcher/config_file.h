@@ -7,6 +7,8 @@
 //   4  aspect ratio of graphics circles; 0 computes it from the screen type
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,12 @@ void SetScreenGeometry(DisplayConfig& config);
 // The default colour pair of role k (1-6) for a screen type, as "fg/bg".
 std::string DefaultColourPair(int screenType, int role, bool colourSet);
 
-// Reads the four settings lines into the configuration. Missing lines read
-// as empty ones.
-void ParseConfigLines(const std::vector<std::string>& lines, DisplayConfig& config);
+// The first line from `next` on that is not a comment, or an empty text at
+// the end of the file; `next` moves past it.
+std::string ReadConfigLine(std::span<const std::string> lines, std::size_t& next);
+// Reads the four settings lines of the file's lines into the configuration.
+// Missing lines read as empty ones.
+void ParseConfigLines(std::span<const std::string> lines, DisplayConfig& config);
 // The file as the configuration menu writes it.
 std::string FormatConfigFile(const DisplayConfig& config);
 // Appends the directory ending unless the text is empty or ends in ":", "\" or

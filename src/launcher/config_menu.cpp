@@ -324,14 +324,17 @@ void ConfigMenuRun::TextColourPage() {
   }
 }
 
+// The ranges stand on the row of the role question, the field below them;
+// a refused entry asks again on the same two rows.
 void ConfigMenuRun::EnterColourPair(int role, bool colourSet) {
   for (;;) {
     const std::string fallback = DefaultColourPair(c_.ScreenType, role, colourSet);
-    ui_.PrintAt(16, 1, "Color ranges: foreground(0-15), background(0-7). Default is " + fallback);
+    ui_.ClearToEndOfLine(15, 1);
+    ui_.PrintAt(15, 1, "Color ranges: foreground(0-15), background(0-7). Default is " + fallback);
     std::string entry =
         std::to_string(c_.TextColours(1, role)) + "/" + std::to_string(c_.TextColours(2, role));
-    if (ui_.InputValue(17, 1, "Enter colors as foreground/background (or D for default)", entry,
-                       'a', 5) == key::kEsc) {
+    if (ui_.InputValue(16, 1, "Enter colors as foreground/background (or D for default)", entry,
+                       'a', 4) == key::kEsc) {
       return;
     }
     if (entry == "d" || entry == "D") entry = fallback;
@@ -346,7 +349,6 @@ void ConfigMenuRun::EnterColourPair(int role, bool colourSet) {
       }
     }
     ui_.ClearToEndOfLine(16, 1);
-    ui_.ClearToEndOfLine(17, 1);
   }
 }
 

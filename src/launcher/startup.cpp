@@ -3,23 +3,12 @@
 #include "launcher/config_file.h"
 #include "launcher/config_menu.h"
 #include "platform/files.h"
-#include "shared/tokens.h"
 
 namespace krv {
 namespace {
 
 constexpr const char* kBannerLabel = "Teleseismic body-wave source inversion";
 constexpr const char* kCreditLine = "the KRV developers";
-
-std::vector<std::string> SettingsLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> settings;
-  for (const std::string& line : lines) {
-    const std::string trimmed = TrimString(line);
-    if (!trimmed.empty() && trimmed.front() == '\'') continue;
-    settings.push_back(line);
-  }
-  return settings;
-}
 
 bool TempPathError(int error) {
   return error == files::kPathNotFound || error == files::kInvalidDrive ||
@@ -54,7 +43,7 @@ void ReadConfigFile(Ui& ui) {
       ConfigMenu(ui);
       firstAttempt = false;
     }
-    ParseConfigLines(SettingsLines(lines), c);
+    ParseConfigLines(lines, c);
     SetScreenGeometry(c);
 
     std::string screenTmp = c.TempDir + "screen.tmp";

@@ -50,6 +50,8 @@ class SphereScreen {
       if (column == 3 || last) DrawTimeFunctions(s);
       if (last) {
         DrawLegend();
+        // On the last row: the row above holds the tic label of the time
+        // functions, which may start left of column 30.
         ui_.PrintAt(c_.config.TextRows, 1, kPressAnyKey);
         ui_.console.WaitKey();
       } else if (column == 3) {
@@ -155,6 +157,9 @@ void PlotFocalSpheres(Ui& ui, ChainCommon& c) {
   std::string patterns = "1";
   if (c.inversion.MomentTensorMode) {
     patterns = "3";
+    // On a line of its own: after the first answer it would run past the
+    // edge of the screen.
+    ui.SafeLocate(ui.console.screen().CursorRow() + 1, 1);
     if (ui.InputChoice(0, 0, "Double Couple (1), Moment Tensor (2) or Both (3) radiation patterns?",
                        patterns, "123") == key::kEsc) {
       return;

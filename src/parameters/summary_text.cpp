@@ -364,6 +364,8 @@ class SummaryBuilder {
     b.Text(FnMid(c_.data.InvHeader, 1, 6), 6).I("hour", 3, f.hours).I("minute", 3, f.minutes);
     b.F("second", 5, 1, f.seconds).F("latitude", 8, 2, f.latitude);
     b.F("longitude", 8, 2, f.longitude).F("depth", 6, 1, f.depth);
+    // The depth's own error, as the .sum pairs them; the azimuth offset's
+    // error has no business beside the depth.
     b.F("depth error", 6, 1, 2.0 * src.LocationErrors(1));
     b.F("title number", 4, 1, FnValAt(title, 1, 2) / 10).I("title number", 4, FnValAt(title, 3, 3));
     b.I("moment mantissa", 3, f.moment.mantissa).I("moment exponent", 2, f.moment.exponent);

@@ -53,7 +53,8 @@ bool ReadBack(const ChainCommon& c, Elementary& out) {
   return true;
 }
 
-FlowResult Compute(const ChainCommon& c, const FlowHooks& hooks, Elementary& out) {
+FlowResult ComputeElementarySeismograms(const ChainCommon& c, const FlowHooks& hooks,
+                                        Elementary& out) {
   const CrustModel crust = CrustModelOf(c.crust);
   std::vector<float> gfxi(static_cast<std::size_t>(ElementaryValues(c)), 0.0f);
   std::string amps;
@@ -188,7 +189,7 @@ FlowResult PrepareElementarySeismograms(ChainCommon& c, bool compute, const Flow
     if (ReadBack(c, out)) return {};
   }
   if (hooks.Show) hooks.Show("Computing elementary seismograms ", 24, 1);
-  return Compute(c, hooks, out);
+  return ComputeElementarySeismograms(c, hooks, out);
 }
 
 FlowResult ConvolveWithStfElement(ChainCommon& c, const Elementary& elementary,

@@ -71,8 +71,8 @@ bool IsSameInstrument(const InstrumentKey& i, const InstrumentKey& j) {
   return SameBlock(i.Block, j.Block);
 }
 
-float ApparentHalfDuration(float tau, float azimuthDeg, float v, float rayAngle,
-                           const Rupture& rupture) {
+float DirectivityDuration(float tau, float azimuthDeg, float v, float rayAngle,
+                          const Rupture& rupture) {
   if (rupture.Velocity == 0) return tau;
   const double ar = FnRad(rupture.Azimuth);
   const double pl = FnRad(rupture.Plunge);
@@ -119,13 +119,13 @@ Array1<float, 3> ApparentTau(const SeismogramRay& ray, float sourceVp, float sou
   Array1<float, 3> out;
   const float vDirect = ray.IsP ? sourceVp : sourceVs;
   const double p = ray.Slowness;
-  out(1) = ApparentHalfDuration(tau, ray.Azimuth, vDirect, static_cast<float>(FnAsin(p * vDirect)),
-                                rupture);
-  out(2) = ApparentHalfDuration(tau, ray.Azimuth, vDirect,
-                                static_cast<float>(kPiSingle - FnAsin(p * vDirect)), rupture);
+  out(1) = DirectivityDuration(tau, ray.Azimuth, vDirect, static_cast<float>(FnAsin(p * vDirect)),
+                               rupture);
+  out(2) = DirectivityDuration(tau, ray.Azimuth, vDirect,
+                               static_cast<float>(kPiSingle - FnAsin(p * vDirect)), rupture);
   if (ray.IsP) {
-    out(3) = ApparentHalfDuration(tau, ray.Azimuth, sourceVs,
-                                  static_cast<float>(kPiSingle - FnAsin(p * sourceVs)), rupture);
+    out(3) = DirectivityDuration(tau, ray.Azimuth, sourceVs,
+                                 static_cast<float>(kPiSingle - FnAsin(p * sourceVs)), rupture);
   }
   return out;
 }

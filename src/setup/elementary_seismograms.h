@@ -77,9 +77,10 @@ struct Rupture {
   float Plunge = 0;    // degrees
 };
 
-// tau' of a wave of velocity v leaving at `rayAngle` towards the azimuth.
-float ApparentHalfDuration(float tau, float azimuthDeg, float v, float rayAngle,
-                           const Rupture& rupture);
+// tau' of a wave of velocity v leaving at `rayAngle` towards the azimuth;
+// StfTriangle then gives its element.
+float DirectivityDuration(float tau, float azimuthDeg, float v, float rayAngle,
+                          const Rupture& rupture);
 // The element of half-duration tau' on the interval dt; its values sum to
 // about 1. A tau' of dt or less gives 0, 1, 0.
 Vector1<float> StfTriangle(float tauPrime, float dt);

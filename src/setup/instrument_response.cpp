@@ -410,8 +410,10 @@ InstrumentResponse ComputeInstrumentResponse(const ResponseRequest& rq, const Re
   AttenuationOperator(st.spectrum, rq.TStar, dt, nfft);
   but3p(st.spectrum, df, rq.HighPass, rq.LowPass);
   if (rq.LowPass > 0) {
+    // Each period in the plain number form, so that the two stay apart.
+    const auto plain = [](float x) { return (x < 0 ? "" : " ") + FnStr(x); };
     Dump(hooks,
-         "freq response after but3p w/hpfilt,filtlp=" + FnStr(rq.HighPass) + FnStr(rq.LowPass),
+         "freq response after but3p w/hpfilt,filtlp=" + plain(rq.HighPass) + plain(rq.LowPass),
          st.spectrum, df);
   }
   if (!Finite(st.spectrum) || !std::isfinite(st.gain) || !(st.gain != 0)) {

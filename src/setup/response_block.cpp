@@ -16,84 +16,7 @@ namespace krv {
 
 namespace {
 
-constexpr std::string_view kKeywordTable =
-    "   TS CO PZ PZAPZBPZCPZDCFACFBCFCCFDRL RLARLBDE GA FI MU XF END";
 constexpr int kMaxXfDepth = 16;
-
-// What a block type carries, in the order of its parameter line.
-struct BlockLayout {
-  bool hasLine = true;
-  bool text = false;
-  int longs = 0;
-  int realsBefore = 0;
-  int counts = 0;
-  int defaultCount = 0;
-  int realsAfter = 0;
-  int valuesPerPoint = 0;
-  int gainItem = -1;  // index into the reals after the counts
-};
-
-BlockLayout LayoutOf(int code) {
-  BlockLayout b;
-  switch (code) {
-    case kRespNone:
-    case kRespEND: b.hasLine = false; break;
-    case kRespTS:
-      b.realsBefore = 2;
-      b.counts = 1;
-      b.defaultCount = 256;
-      b.valuesPerPoint = 1;
-      break;
-    case kRespCO: b.realsAfter = 5; break;
-    case kRespPZ:
-      b.counts = 2;
-      b.realsAfter = 1;
-      b.valuesPerPoint = 2;
-      b.gainItem = 0;
-      break;
-    case kRespPZA:
-    case kRespPZB:
-    case kRespPZD:
-      b.counts = 2;
-      b.realsAfter = 2;
-      b.valuesPerPoint = 2;
-      b.gainItem = 0;
-      break;
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-      b.counts = 2;
-      b.realsAfter = 2;
-      b.valuesPerPoint = 1;
-      b.gainItem = 0;
-      break;
-    case kRespRL:
-      b.counts = 1;
-      b.realsAfter = 3;
-      b.valuesPerPoint = 2;
-      b.gainItem = 1;
-      break;
-    case 13:
-    case 14:
-      b.counts = 1;
-      b.realsAfter = 2;
-      b.valuesPerPoint = 3;
-      b.gainItem = 0;
-      break;
-    case kRespMU:
-      b.text = true;
-      b.realsAfter = 2;
-      b.gainItem = 0;
-      break;
-    case kRespXF:
-      b.text = true;
-      b.longs = 1;
-      break;
-    default: break;
-  }
-  return b;
-}
 
 std::string Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
@@ -220,7 +143,8 @@ Status FollowReference(const ResponseBlock& xf, const TextCursor& text, ParseSta
   return s;
 }
 
-Status ReadItems(TextCursor& text, const BlockLayout& layout, std::string& line, ResponseBlock& b) {
+Status ReadItems(TextCursor& text, const ResponseLayout& layout, std::string& line,
+                 ResponseBlock& b) {
   auto real = [&](std::vector<float>& into) -> Status {
     double v = 0;
     const std::string token = NextToken(line);
@@ -255,7 +179,7 @@ Status ReadItems(TextCursor& text, const BlockLayout& layout, std::string& line,
 
 // The value run; an early end of the text shortens the counts to the points
 // completed.
-Status ReadValues(TextCursor& text, const BlockLayout& layout, ResponseBlock& b) {
+Status ReadValues(TextCursor& text, const ResponseLayout& layout, ResponseBlock& b) {
   bool ended = false;
   for (int& count : b.Counts) {
     if (ended) {
@@ -291,7 +215,7 @@ Status ParseMember(TextCursor& text, std::string_view keyword, std::string line,
         code == kRespUnknown ? Trim(keyword.substr(0, 3)) : Trim(ResponseKeyword(code));
     return Refuse(text, "Response type " + name + " not defined");
   }
-  const BlockLayout layout = LayoutOf(code);
+  const ResponseLayout layout = ResponseLayoutOf(code);
   ResponseBlock b;
   b.TypeCode = code;
   if (layout.hasLine && line.empty() && !text.ReadLine(line)) line.clear();
@@ -344,24 +268,6 @@ Status ParseOne(TextCursor& text, std::string_view keyword, std::string line, Pa
 }
 
 }  // namespace
-
-int ResponseTypeCode(std::string_view keyword) {
-  std::string key(keyword.substr(0, std::min<std::size_t>(3, keyword.size())));
-  key.resize(3, ' ');
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const auto position = kKeywordTable.find(key);
-  if (position == std::string_view::npos) return kRespUnknown;
-  return static_cast<int>(position / 3);
-}
-
-std::string ResponseKeyword(int code) {
-  if (code < 0 || code > kRespEND) return "   ";
-  return std::string(kKeywordTable.substr(3 * static_cast<std::size_t>(code), 3));
-}
-
-bool ResponseTypeDefined(int code) {
-  return code >= 0 && code <= kRespEND && code != 6 && !(code >= 15 && code <= 17);
-}
 
 bool ResponseTypeImplemented(int code) {
   return ResponseTypeDefined(code) && !(code >= 8 && code <= 11) && code != 13 && code != 14 &&
@@ -428,7 +334,7 @@ ParsedResponse ParseInstrumentResponse(TextCursor& text, std::string_view keywor
 }
 
 float* ResponseGainItem(ResponseBlock& block) {
-  const BlockLayout layout = LayoutOf(block.TypeCode);
+  const ResponseLayout layout = ResponseLayoutOf(block.TypeCode);
   const auto item = static_cast<std::size_t>(layout.gainItem);
   if (layout.gainItem < 0 || item >= block.RealsAfter.size()) return nullptr;
   return &block.RealsAfter[item];
@@ -445,7 +351,7 @@ namespace {
 
 // The parameter line and the value run of a block.
 std::string ParameterText(const ResponseBlock& b) {
-  const BlockLayout layout = LayoutOf(b.TypeCode);
+  const ResponseLayout layout = ResponseLayoutOf(b.TypeCode);
   std::string text;
   if (!layout.hasLine) return text;
   auto integer = [](double v) {

@@ -27,33 +27,11 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/response_text.h"
 #include "platform/status.h"
 
 namespace krv {
 
-// Codes: 0 blank, 1 TS, 2 CO, 3 PZ, 4 PZA, 5 PZB, 6 PZC, 7 PZD, 8-11 CFA-CFD,
-// 12 RL, 13 RLA, 14 RLB, 15 DE, 16 GA, 17 FI, 18 MU, 19 XF, 20 END, 99 unknown.
-enum ResponseType : int {
-  kRespNone = 0,
-  kRespTS = 1,
-  kRespCO = 2,
-  kRespPZ = 3,
-  kRespPZA = 4,
-  kRespPZB = 5,
-  kRespPZD = 7,
-  kRespRL = 12,
-  kRespMU = 18,
-  kRespXF = 19,
-  kRespEND = 20,
-  kRespUnknown = 99,
-};
-
-// The code of a keyword: its first 3 characters, padded and upper-cased,
-// searched in the keyword table.
-int ResponseTypeCode(std::string_view keyword);
-// The table's 3-character keyword of a code ("PZ " keeps its blank).
-std::string ResponseKeyword(int code);
-bool ResponseTypeDefined(int code);
 // The types from which a response can be reloaded for computing.
 bool ResponseTypeImplemented(int code);
 

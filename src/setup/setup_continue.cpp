@@ -23,8 +23,10 @@ std::optional<Rupture> AskRupture(Ui& ui, const Rupture& current) {
   ui.ClearToEndOfLine(23, 1);
   ui.ClearToEndOfLine(24, 1);
   ui.PrintAt(23, 1, "VRUPT is too large, TAU is negative");
+  // A blank between the values, so that a negative one stays a value of its
+  // own and Enter alone takes them back.
   std::string text =
-      PlainNumber(current.Velocity) + PlainNumber(current.Azimuth) + PlainNumber(current.Plunge);
+      FnStr(current.Velocity) + " " + FnStr(current.Azimuth) + " " + FnStr(current.Plunge);
   for (;;) {
     if (ui.InputValue(24, 1, "Enter new rupture velocity,azimuth,plunge ", text, 'a', 24) ==
         key::kEsc) {

@@ -45,7 +45,7 @@ Status XfLoader(std::string_view name, std::string& resolved, std::vector<std::s
 
 }  // namespace
 
-bool SetupMenu::ReadParameterFileDialog() {
+bool SetupMenu::ReadParameterFile() {
   const std::optional<std::string> name =
       ChooseFile(ui_, "Default parameter file is ",
                  " Enter name of parameter file (Esc or Q if none)", c_.data.IoPrefix, ".prm");
@@ -60,7 +60,7 @@ bool SetupMenu::ReadParameterFileDialog() {
   return true;
 }
 
-bool SetupMenu::ReadDataFileDialog() {
+bool SetupMenu::ReadDataFile() {
   const std::optional<std::string> name =
       ChooseFile(ui_, "Default seismogram amplitude data file is ",
                  "Enter data (.INV) file (Esc or Q if none)", c_.data.IoPrefix, ".inv");
@@ -90,11 +90,11 @@ bool SetupMenu::ReadDataFileDialog() {
 
 SetupMenu::Outcome SetupMenu::KeyRead() {
   const bool hadData = !c_.protocol.NoDataRead;
-  const bool prmRead = ReadParameterFileDialog();
+  const bool prmRead = ReadParameterFile();
   AfterParameterRead(c_);
   key_ = "c";
   if (!c_.protocol.NewPrefix) return std::nullopt;
-  if (!ReadDataFileDialog()) {
+  if (!ReadDataFile()) {
     key_ = "r";
     // The parameter file has given the station table of another data set:
     // the seismograms in memory no longer belong to it.

@@ -159,11 +159,15 @@ void SetupMenu::DrawValues() {
 }
 
 SetupMenu::Outcome SetupMenu::KeyContinue() {
-  if (c_.protocol.NoDataRead) {
-    ui_.PrintAt(23, 1, " *** No data file read in, use option R ***");
+  auto refuse = [this](std::string_view why) {
+    ui_.PrintAt(23, 1, why);
     ui_.PrintAt(24, 1, "Press any key");
     ui_.console.WaitKey();
     return std::nullopt;
+  };
+  if (c_.protocol.NoDataRead) return refuse(" *** No data file read in, use option R ***");
+  if (!LayersAreComplete(c_.crust)) {
+    return refuse(" *** Every layer needs velocities and a density above 0, use option L ***");
   }
   TakeSourceLayer(c_.crust);
   return Continue();

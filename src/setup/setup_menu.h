@@ -52,8 +52,8 @@ class SetupMenu {
 
   void ReadLayer(int layer, int row, float firstTop);
   // Key R: the dialogues of the two files.
-  bool ReadParameterFileDialog();
-  bool ReadDataFileDialog();
+  bool ReadParameterFile();
+  bool ReadDataFile();
   // Key C: the computations, and the hand-over when they end well.
   Outcome Continue();
   void ShowMemoryShortage(const struct MemoryCheck& m);

@@ -20,6 +20,15 @@ void TakeSourceLayer(Crust& crust) {
   crust.SourceRho = crust.LayerRho(lowest);
 }
 
+bool LayersAreComplete(const Crust& crust) {
+  for (int layer = 1; layer <= std::clamp(crust.LayerCount, 1, 2); ++layer) {
+    if (!(crust.LayerVp(layer) > 0 && crust.LayerVs(layer) > 0 && crust.LayerRho(layer) > 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 float WaterDepthOf(float typed) {
   const float depth = std::max(typed, 0.0f);
   return depth > 20 ? depth / 1000 : depth;

@@ -16,6 +16,11 @@ void SetSourceTop(Crust& crust);
 // The source layer is the lowest one.
 void TakeSourceLayer(Crust& crust);
 
+// Every layer in use has velocities and a density above 0. A second layer
+// starts with none, and a half-space without them gives elementary
+// seismograms of nothing.
+bool LayersAreComplete(const Crust& crust);
+
 // A water depth typed: not below 0; a depth above 20 is taken as metres.
 float WaterDepthOf(float typed);
 

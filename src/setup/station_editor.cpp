@@ -57,8 +57,6 @@ class StationEditor {
   int Row(int n) const { return EditorPlaceOf(n).row + 2; }
   float& Value(int n) { return values_[static_cast<std::size_t>(n - 1)]; }
 
-  void Mark(int n, const char* mark) { ui_.PrintPromptAt(Row(n), ValueColumn(n) - 1, mark); }
-
   void DrawValue(int n) {
     const TemplateValue v[] = {static_cast<double>(Value(n))};
     ui_.PrintValueAt(Row(n), ValueColumn(n), FormatTemplate(mode_.tmpl, v).text);

@@ -25,6 +25,7 @@ void SetPdtFlags(const Array1<Seismogram, kMaxSeismograms>& seis, int stationCou
   plot.PlotPhase(2) = any({2, 5});
   data.HasLongPeriod = any({1, 2, 4, 5, 7});
   data.HasShortPeriod = any({3, 6});
+  data.HasGdsn = any({4, 5, 6, 7});
 }
 
 EditorPlace EditorPlaceOf(int n) {

@@ -115,64 +115,37 @@ void Ui::AskNewFileName(std::string& fileName) {
   fileName = typed;
 }
 
-int Ui::PickFromList(Vector1<std::string>& list, std::string_view title, bool sort) {
-  Screen& screen = console.screen();
-  const int n = list.size();
-  const int rows = config.TextRows;
-  const int shown = n < rows - 2 ? n : rows - 3;
-  const int bottom = n < rows - 2 ? n + 2 : rows - 1;
-  const int cursorRow = screen.CursorRow(), cursorCol = screen.CursorCol();
+namespace {
 
-  std::vector<std::string> saved;
-  for (int row = 1; row <= bottom; ++row) saved.push_back(ReadRow(row).substr(0, kBoxWidth));
-  SetTextColour(6);
-  PrintAt(1, 1, kBoxTopLeft + std::string(28, kBoxHorizontal) + kBoxTopRight);
+// The frame of the pick list over rows 1 to `bottom`, its title at the top
+// and its keys at the foot.
+void DrawPickBox(Ui& ui, int bottom, std::string_view title, bool more) {
+  ui.SetTextColour(6);
+  ui.PrintAt(1, 1, kBoxTopLeft + std::string(28, kBoxHorizontal) + kBoxTopRight);
   for (int row = 2; row < bottom; ++row) {
-    PrintAt(row, 1, kBoxVertical + std::string(28, ' ') + kBoxVertical);
+    ui.PrintAt(row, 1, kBoxVertical + std::string(28, ' ') + kBoxVertical);
   }
-  PrintAt(bottom, 1, kBoxBottomLeft + std::string(28, kBoxHorizontal) + kBoxBottomRight);
+  ui.PrintAt(bottom, 1, kBoxBottomLeft + std::string(28, kBoxHorizontal) + kBoxBottomRight);
   std::string heading(title);
   if (heading.size() > 28) heading = ".." + heading.substr(heading.size() - 26);
-  PrintAt(1, RoundHalfEven((kBoxWidth - static_cast<double>(heading.size())) / 2), heading);
-  const std::string footer = n > shown ? "<Esc=QUIT;Pgdn=MORE" : "<Esc=QUIT";
-  PrintAt(bottom, RoundHalfEven((kBoxWidth - static_cast<double>(footer.size())) / 2),
-          footer + ">");
-  SetTextColour(1);
+  ui.PrintAt(1, RoundHalfEven((kBoxWidth - static_cast<double>(heading.size())) / 2), heading);
+  const std::string footer = more ? "<Esc=QUIT;Pgdn=MORE" : "<Esc=QUIT";
+  ui.PrintAt(bottom, RoundHalfEven((kBoxWidth - static_cast<double>(footer.size())) / 2),
+             footer + ">");
+  ui.SetTextColour(1);
+}
 
-  if (sort) {
-    PrintAt(2, 2, " Sorting...");
-    SortStrings(n, list, [this] {
-      const auto k = console.PollKey();
-      return k && *k == key::kEsc;
-    });
-    PrintAt(2, 2, std::string(28, ' '));
-  }
-
+// The highlighted entry of a list of n and the first one in view: moved by
+// the cursor keys, or to the first entry that starts with what has been
+// typed since the last other key.
+struct PickCursor {
+  int n = 0;
+  int shown = 0;
   int first = 1;
   int current = 1;
-  auto showEntry = [&](int entry, int role) {
-    if (entry < first || entry > first + shown - 1) return;
-    SetTextColour(role);
-    PrintAt(2 + entry - first, 2, Fit(list(entry), 28));
-    SetTextColour(1);
-  };
-  auto showPage = [&] {
-    for (int k = 0; k < shown; ++k) showEntry(first + k, 1);
-  };
-  showPage();
-
   std::string prefix;
-  int chosen = 0;
-  for (;;) {
-    if (n > 0) showEntry(current, 5);
-    const int k = console.WaitKey();
-    if (k == key::kEnter && n > 0) {
-      chosen = current;
-      break;
-    }
-    if (k == key::kEsc) break;
-    const int previous = current;
-    const int previousFirst = first;
+
+  void Move(int k, const Vector1<std::string>& list) {
     bool typed = false;
     switch (k) {
       case key::kUp: --current; break;
@@ -207,9 +180,60 @@ int Ui::PickFromList(Vector1<std::string>& list, std::string_view title, bool so
     first = std::clamp(first, 1, std::max(n - shown + 1, 1));
     if (current < first) first = current;
     if (current > first + shown - 1) first = current - shown + 1;
-    if (first != previousFirst) {
+  }
+};
+
+}  // namespace
+
+int Ui::PickFromList(Vector1<std::string>& list, std::string_view title, bool sort) {
+  Screen& screen = console.screen();
+  const int n = list.size();
+  const int rows = config.TextRows;
+  const int shown = n < rows - 2 ? n : rows - 3;
+  const int bottom = n < rows - 2 ? n + 2 : rows - 1;
+  const int cursorRow = screen.CursorRow(), cursorCol = screen.CursorCol();
+
+  std::vector<std::string> saved;
+  for (int row = 1; row <= bottom; ++row) saved.push_back(ReadRow(row).substr(0, kBoxWidth));
+  DrawPickBox(*this, bottom, title, n > shown);
+  if (sort) {
+    PrintAt(2, 2, " Sorting...");
+    SortStrings(n, list, [this] {
+      const auto k = console.PollKey();
+      return k && *k == key::kEsc;
+    });
+    PrintAt(2, 2, std::string(28, ' '));
+  }
+
+  PickCursor at;
+  at.n = n;
+  at.shown = shown;
+  auto showEntry = [&](int entry, int role) {
+    if (entry < at.first || entry > at.first + shown - 1) return;
+    SetTextColour(role);
+    PrintAt(2 + entry - at.first, 2, Fit(list(entry), 28));
+    SetTextColour(1);
+  };
+  auto showPage = [&] {
+    for (int k = 0; k < shown; ++k) showEntry(at.first + k, 1);
+  };
+  showPage();
+
+  int chosen = 0;
+  for (;;) {
+    if (n > 0) showEntry(at.current, 5);
+    const int k = console.WaitKey();
+    if (k == key::kEnter && n > 0) {
+      chosen = at.current;
+      break;
+    }
+    if (k == key::kEsc) break;
+    const int previous = at.current;
+    const int previousFirst = at.first;
+    at.Move(k, list);
+    if (at.first != previousFirst) {
       showPage();
-    } else if (previous != current) {
+    } else if (previous != at.current) {
       showEntry(previous, 1);
     }
   }

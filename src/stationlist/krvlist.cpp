@@ -18,7 +18,7 @@
 namespace krv {
 namespace {
 
-constexpr const char* kVersion = "Beta 1.31";
+constexpr const char* kVersion = "";  // the banner shows no version line
 constexpr const char* kKeyboard = "KEYBOARD";
 constexpr const char* kDefaultOutput = "STALIST.OUT";
 constexpr int kPromptRow = 18;
@@ -54,7 +54,7 @@ class KrvList {
 
   void Run() {
     StartEntryProgram(ui_, "KRVLIST", kVersion);
-    if (!LoadStationList(ui_, file_)) EndProgramFatally(" Cannot read the station list.");
+    if (!ReadStationListFull()) EndProgramFatally(" Cannot read the station list.");
     list_ = file_;
     if (!LoadTravelTimeTable(ui_, kTables[0].file, table_)) {
       EndProgramFatally(std::string(" Cannot read the travel-time table ") + kTables[0].file + ".");
@@ -70,6 +70,10 @@ class KrvList {
   }
 
  private:
+  // The station list with the numbers and networks. A list without its "zzz"
+  // line keeps its last station like the others.
+  bool ReadStationListFull() { return ReadStationList(ui_, file_); }
+
   // One small function per key.
   void Act(char key) {
     struct Item {
@@ -192,11 +196,11 @@ class KrvList {
     settings_.Order = order;
     ClearRows(kPromptRow, 24);
     if (order == SortOrder::Unsorted) {
-      LoadStationList(ui_, file_);
+      ReadStationListFull();
       list_ = file_;
     } else if (order == SortOrder::ByNumber || order == SortOrder::ByName) {
       ui_.PrintAt(kPromptRow, 2, " Sorting...");
-      SortStations(list_, order);
+      SortStationList(list_, order);
     }
   }
 
@@ -293,7 +297,7 @@ class KrvList {
     Say("");
     Say("Processing " + event.Label);
     if (settings_.Order == SortOrder::ByAzimuth || settings_.Order == SortOrder::ByDelta) {
-      SortStations(list_, settings_.Order, &event);
+      SortStationList(list_, settings_.Order, &event);
     }
     report.BeginEvent(event);
     for (const StationEntry& station : list_.Stations) {

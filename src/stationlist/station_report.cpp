@@ -96,7 +96,7 @@ std::array<bool, 10> NetworksFromText(std::string_view text) {
   return on;
 }
 
-void SortStations(StationList& list, SortOrder order, const ListEvent* event) {
+void SortStationList(StationList& list, SortOrder order, const ListEvent* event) {
   if (order == SortOrder::Unsorted) return;
   Vector1<StationEntry>& s = list.Stations;
   const int n = s.size();
@@ -163,7 +163,7 @@ void StationReport::Emit(std::string line) {
   pending_.push_back(std::move(line));
 }
 
-void StationReport::Header() {
+void StationReport::PrintListPageHeader() {
   if (anyPage_) Emit("\f");
   anyPage_ = true;
   ++page_;
@@ -181,12 +181,12 @@ void StationReport::Header() {
 void StationReport::BeginEvent(const ListEvent& event) {
   event_ = event;
   page_ = 0;
-  Header();
+  PrintListPageHeader();
 }
 
 void StationReport::AddStation(const StationRow& row) {
   ++linesOnPage_;
-  if (linesOnPage_ == kLinesPerPage) Header();
+  if (linesOnPage_ == kLinesPerPage) PrintListPageHeader();
   Emit(FormatStationLine(row));
 }
 

@@ -52,7 +52,7 @@ std::array<bool, 10> NetworksFromText(std::string_view text);
 // Selection sort, as the list has always been sorted: for each place the
 // smallest remaining key (the first of equal ones) is exchanged into it.
 // Orders by azimuth and by distance take the keys from the event.
-void SortStations(StationList& list, SortOrder order, const ListEvent* event = nullptr);
+void SortStationList(StationList& list, SortOrder order, const ListEvent* event = nullptr);
 
 struct ReportClock {
   int Hour = 0, Minute = 0;
@@ -93,7 +93,7 @@ class StationReport {
   const std::string& Text() const { return text_; }
 
  private:
-  void Header();
+  void PrintListPageHeader();
   void Emit(std::string line);
 
   ListEvent event_;

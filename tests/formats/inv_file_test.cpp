@@ -99,7 +99,7 @@ TEST(InvFile, TakesTheKeywordInForceAndThePhaseDataType) {
         Overwrite(kWwssn, 5, std::to_string(c.phase) + c.digit + std::to_string(c.instrument));
     line = Overwrite(line, 87, c.keyword);
     InvTrace t;
-    ASSERT_TRUE(ParseInvStationLine(line, {"F", 1}, t).ok()) << line;
+    ASSERT_TRUE(ParseInvSeismogramLine(line, {"F", 1}, t).ok()) << line;
     EXPECT_EQ(t.Keyword, c.inForce) << line;
     EXPECT_EQ(t.Motion, c.motion) << line;
     EXPECT_EQ(InvTracePdt(t.PhaseCode, t.Instrument), c.pdt) << line;

@@ -86,6 +86,35 @@ TEST(KrvInt, AsksBeforeReplacingAnExistingOutput) {
   EXPECT_EQ(f.ReadFile("TEST.inv").rfind("910523", 0), 0u);
 }
 
+// The SEISMOGRAM MENU's choice of the next seismogram: N in the processing
+// order (pmg, then col) past skipped ones, F and R to go back, and a typed
+// a4,i1,i1 specification.
+TEST(KrvInt, TheSeismogramMenuChoosesTheNextSeismogram) {
+  ProgramFixture f;
+  WriteInputFiles(f);
+  const std::string skip = "n\rny";  // N, then F2 and yes to the skip question
+  struct Case {
+    std::string keys;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"n\r", "pmg P WWSSN"},
+      {"n\rn", "Data not saved, skip (y/n)"},
+      {skip + "n\r", "col P GDSN"},
+      {skip + skip + "n\r", "End of list"},
+      {skip + skip + "f\rr\r1\rn\r", "pmg P WWSSN"},  // flags cleared, counter back to 0
+      {"r\r9\rn\r", "col P GDSN"},                    // the counter stops at the last trace
+      {"PMG 11\r", "pmg P WWSSN"},                    // lower-cased
+      {"col 14\r", "now at 1"},                       // type 4: the menu again
+      {"nabcd\r", "pmg P WWSSN"},                     // five characters: the key N
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("TEST.inv");  // a new output each time, with no question
+    EXPECT_EQ(f.Run(RunKrvInt, kToSeismogramMenu + c.keys), 3) << c.keys;
+    EXPECT_NE(f.ScreenText().find(c.shown), std::string::npos) << c.keys << "\n" << f.ScreenText();
+  }
+}
+
 // A typed hypocentre that does not fit the event line is asked again.
 TEST(KrvInt, TypedHypocentreThatDoesNotFitIsAskedAgain) {
   ProgramFixture f;

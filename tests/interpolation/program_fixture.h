@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "support/program_run.h"
 
 namespace krv::testing {
 
@@ -25,9 +26,7 @@ class ProgramFixture {
     std::filesystem::remove_all(work_);
     std::filesystem::create_directories(work_ / "root" / "tmp");
     std::ofstream set(work_ / "root" / "krv.set");
-    set << KRV_BIN_DIR << "/\n"
-        << (work_ / "root" / "tmp").string() << "/\n"
-        << " 4  4  5  6  3/0 14/0 1/3 10/0 0/4 0/3\n1\n";
+    set << VgaKrvSet(KRV_BIN_DIR, (work_ / "root" / "tmp").string());
     set.close();
     ::setenv("KRV_ROOT", (work_ / "root").c_str(), 1);
     previous_ = std::filesystem::current_path();
@@ -42,15 +41,7 @@ class ProgramFixture {
 
   // Runs the program until it ends; the exit status (3 when the keys ran out).
   int Run(const std::function<void(Console&)>& program, std::string keys) {
-    console_ = std::make_unique<Console>(MakeScriptFrontEnd(std::move(keys)),
-                                         std::make_unique<FixedClock>());
-    console_->SetFreeMemoryForTest(1 << 24);
-    try {
-      program(*console_);
-    } catch (const ProgramExit& exit) {
-      return exit.status;
-    }
-    return -1;
+    return RunScripted(console_, 1 << 24, std::move(keys), program).exitStatus.value_or(-1);
   }
 
   std::string ScreenText() const { return krv::ScreenText(console_->screen()); }

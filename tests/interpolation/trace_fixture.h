@@ -193,7 +193,7 @@ class InputSet {
     c.Fault = [this](std::string_view m) { faults.emplace_back(m); };
     TraceFileReading reading = ReadTraceFile(lines, "test file", kind, c);
     for (InputTrace& t : reading.Traces) {
-      EXPECT_TRUE(store.Append(t, t.Info).ok());
+      EXPECT_TRUE(store.StoreTrace(t, t.Info).ok());
       EXPECT_TRUE(store.AppendResponse(t.Response, t.Info).ok());
       traces.Resize(traces.size() + 1);
       traces(traces.size()) = t.Info;

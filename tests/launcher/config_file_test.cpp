@@ -24,6 +24,23 @@ TEST(ConfigFile, ReadsTheFourLinesWithTheirRules) {
   EXPECT_EQ(c.AspectRatio, 1.0f);
 }
 
+// A comment line may stand anywhere: before, between and after the settings.
+TEST(ConfigFile, CommentLinesAreSkippedWhereverTheyStand) {
+  const DisplayConfig plain = Parse({"c:\\krv\\", "d:\\tmp\\", " 2  7  8  9  1/2", "0.75"});
+  const DisplayConfig commented =
+      Parse({"' program directory", "c:\\krv\\", "   ' temporary directory", "d:\\tmp\\", "'",
+             " 2  7  8  9  1/2", "''", "0.75", "' the end"});
+  EXPECT_EQ(commented.ProgramDir, plain.ProgramDir);
+  EXPECT_EQ(commented.TempDir, plain.TempDir);
+  EXPECT_EQ(commented.ScreenType, 2);
+  EXPECT_EQ(commented.GraphColours[3], 9);
+  EXPECT_EQ(commented.TextColours(1, 1), 1);
+  EXPECT_EQ(commented.TextColours(2, 1), 2);
+  EXPECT_EQ(commented.AspectRatio, 0.75f);
+  // An empty line is a settings line (an empty directory), not a comment.
+  EXPECT_EQ(Parse({"", "' note", "d:", " 4"}).TempDir, "d:");
+}
+
 TEST(ConfigFile, ShortLineThreeKeepsDefaults) {
   DisplayConfig only = Parse({"", "", "2", "0"});
   EXPECT_EQ(only.ProgramDir, "");

@@ -3,49 +3,26 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "common/chain_common.h"
-#include "common/chain_program.h"
-#include "platform/console.h"
+#include "support/program_run.h"
 
 namespace krv::testing {
 
-struct ChainRun {
-  std::optional<ChainProgram> next;  // the hand-over, when the program made one
-  std::optional<int> exitStatus;     // the status, when it ended instead
-};
+using ChainRun = ProgramRun;
 
 struct ChainFixture {
   ChainFixture() : common(std::make_unique<ChainCommon>()) {
     ChainCommon& c = *common;
     ApplyCommonDefaults(c);
-    c.config.ProgramTitle = "KRV";
-    c.config.ScreenType = 4;
-    c.config.XMax = 639;
-    c.config.YMax = 479;
-    c.config.AspectRatio = 1;
+    ConfigureVga(c);
     c.config.GraphColours = {0, 4, 5, 6};
-    const int pairs[6][2] = {{3, 0}, {14, 0}, {1, 3}, {10, 0}, {0, 4}, {0, 3}};
-    for (int k = 1; k <= 6; ++k) {
-      c.config.TextColours(1, k) = pairs[k - 1][0];
-      c.config.TextColours(2, k) = pairs[k - 1][1];
-    }
   }
 
   template <class Program>
   ChainRun Run(Program program, std::string keys) {
-    console = std::make_unique<Console>(MakeScriptFrontEnd(std::move(keys)),
-                                        std::make_unique<FixedClock>());
-    console->SetFreeMemoryForTest(1 << 24);
-    ChainRun run;
-    try {
-      run.next = program(*console, *common);
-    } catch (const ProgramExit& exit) {
-      run.exitStatus = exit.status;
-    }
-    return run;
+    return RunScripted(console, 1 << 24, std::move(keys), program, *common);
   }
 
   // Row r of the screen as text.

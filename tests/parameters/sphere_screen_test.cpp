@@ -146,6 +146,15 @@ TEST(SphereScreen, ChoicesAndWaysOut) {
   EXPECT_NE(text.find("\xC4 \xC4 MT"), std::string::npos);
   EXPECT_EQ(text.find(" DC"), std::string::npos);
 
+  // The pattern question stands under the wave question, whole.
+  Men2Fixture asked;
+  asked.common->inversion.MomentTensorMode = true;
+  EXPECT_EQ(asked.Key('f', "2").exitStatus, 3);
+  const std::string second = "Double Couple (1), Moment Tensor (2) or Both (3) radiation patterns?";
+  const int row = asked.console->screen().CursorRow();
+  EXPECT_EQ(asked.Text(row, 1, static_cast<int>(second.size())), second);
+  EXPECT_EQ(asked.Text(row - 1, 1, 32), "P (1), SH (2) or SV (3) plotted?");
+
   Men2Fixture esc;
   EXPECT_EQ(esc.Key('f', "\x1b").next, ChainProgram::KrvMen1);
   EXPECT_EQ(Lit(esc), 0);  // nothing drawn

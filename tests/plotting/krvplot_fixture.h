@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "plotting/plot_test_support.h"
 #include "setup/krvmain.h"
 #include "shared/sample_store.h"
+#include "support/program_run.h"
 
 namespace krv::plot::testing {
 
@@ -29,10 +29,7 @@ inline std::string CaseFile(const std::string& name) {
   return std::string(KRV_SOURCE_DIR) + "/tests/formats/data/cases/" + name;
 }
 
-struct ProgramRun {
-  std::optional<ChainProgram> next;
-  std::optional<int> exitStatus;
-};
+using krv::testing::ProgramRun;
 
 class KrvPlotFixture {
  public:
@@ -46,18 +43,9 @@ class KrvPlotFixture {
     c.config.ProgramDir = std::string(KRV_BIN_DIR) + "/";
     ApplyCommonDefaults(c);
     c.protocol.LauncherRan = true;
-    c.config.ProgramTitle = "KRV";
-    c.config.ScreenType = 4;
-    c.config.XMax = 639;
-    c.config.YMax = 479;
+    krv::testing::ConfigureVga(c);
     c.config.TextRows = 30;
-    c.config.AspectRatio = 1;
     c.config.GraphColours = {0, 14, 12, 15};
-    const int pairs[6][2] = {{3, 0}, {14, 0}, {1, 3}, {10, 0}, {0, 4}, {0, 3}};
-    for (int k = 1; k <= 6; ++k) {
-      c.config.TextColours(1, k) = pairs[k - 1][0];
-      c.config.TextColours(2, k) = pairs[k - 1][1];
-    }
   }
   ~KrvPlotFixture() {
     std::error_code ignored;
@@ -90,16 +78,7 @@ class KrvPlotFixture {
 
   template <class Program>
   ProgramRun Run(Program program, std::string keys) {
-    console = std::make_unique<Console>(MakeScriptFrontEnd(std::move(keys)),
-                                        std::make_unique<FixedClock>());
-    console->SetFreeMemoryForTest(freeMemory);
-    ProgramRun run;
-    try {
-      run.next = program(*console, *common);
-    } catch (const ProgramExit& exit) {
-      run.exitStatus = exit.status;
-    }
-    return run;
+    return krv::testing::RunScripted(console, freeMemory, std::move(keys), program, *common);
   }
 
   ProgramRun Plot(std::string keys) { return Run(RunKrvPlot, std::move(keys)); }

@@ -2,7 +2,8 @@
 // the built KRVGDSN and KRVINT by keys on the pipe, with the iasp91 table, the
 // default windows and no filter.
 //
-// A small synthetic one goes on into the set-up program's data reader.
+// A small synthetic one goes on into the set-up program's data reader, and
+// then through KRVPREV and the chain to a summary and a figure.
 //
 // Each record holds a Ricker pulse of a known ground size on the sample
 // nearest the predicted arrival. The records start off the whole second, each
@@ -171,11 +172,27 @@ class DataPreparation : public ::testing::Test {
     ASSERT_EQ(RunBuilt("krvint", choices + "m\r\x1bqy"), 0) << screen_;
   }
 
+  // A PostScript file that Ghostscript reads without a complaint and that
+  // puts ink on the page (skipped where Ghostscript is not installed).
+  void ExpectPostScriptPage(const fs::path& file) {
+    ASSERT_TRUE(fs::exists(file)) << file << "\n" << screen_;
+    if (std::system("command -v gs >/dev/null 2>&1") != 0) return;
+    const fs::path ink = top_ / "ink.txt";
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=inkcov -o- '" +
+                                file.string() + "' >'" + ink.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(ink);
+    ASSERT_EQ(status, 0) << file << ": " << std::string(std::istreambuf_iterator<char>(in), {});
+    double c = 0, m = 0, y = 0, k = 0;
+    ASSERT_TRUE(in >> c >> m >> y >> k) << file << ": Ghostscript said something else";
+    EXPECT_GT(c + m + y + k, 0.001) << file << " is blank";
+  }
+
   fs::path top_;
   std::string screen_;
 };
 
-TEST_F(DataPreparation, ARetrievalGoesThroughKrvGdsnAndKrvIntIntoTheSetUpsReader) {
+TEST_F(DataPreparation, ARetrievalGoesFromKrvGdsnAndKrvIntToASummaryAndAFigure) {
   std::string tableText;
   ASSERT_TRUE(files::ReadText(KRV_BIN_DIR "/kriasp91.dat", tableText).ok());
   TravelTimeTable table;
@@ -253,6 +270,23 @@ TEST_F(DataPreparation, ARetrievalGoesThroughKrvGdsnAndKrvIntIntoTheSetUpsReader
     EXPECT_NEAR(atPick, want.size * 1e-4, 1e-3 * std::fabs(want.size * 1e-4));
     for (float v : x) EXPECT_LE(std::fabs(v), std::fabs(atPick));
   }
+
+  // On as far as the paper: a preview page, then KRV without a parameter
+  // file (the model menu and the inversion parameter menu are left as they
+  // come), an iteration, the summary and a PostScript figure. The pulses
+  // are no earthquake's, so the source is not sought: more iterations run
+  // off to errors too large for the summary's fields.
+  ASSERT_EQ(RunBuilt("krvprev", " iSYN.inv\rosyn\rf2\rpqy"), 0) << screen_;
+  ExpectPostScriptPage(work / "SYNa.plt");
+  ASSERT_EQ(RunBuilt("krv", " iSYN\rrq\r\rc\x1b\x1bi1\ra\rpf2\rgsyn\rp-1\r\x1bqy"), 0) << screen_;
+  std::vector<std::string> summary;
+  ASSERT_TRUE(files::ReadLines((work / "SYN.sum").string(), summary).ok()) << screen_;
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "-- Source number 1 --"), summary.end());
+  for (const std::string& line : summary) {
+    EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
+    EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+  }
+  ExpectPostScriptPage(work / "syn.psh");
 }
 
 // The samples less their least-squares line.

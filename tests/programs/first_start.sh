@@ -5,9 +5,13 @@
 # In the terminal it also checks that a waiting program sleeps and that the
 # terminal is as it was after the program ends.
 set -euo pipefail
-bin="$1"
 work="$(mktemp -d)"
-trap 'tmux -L "krv-first-start-$$" kill-server 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# The program folder is typed into a field of 40 characters: reach the
+# build's through a short link, wherever the build stands (in lower case,
+# as the configuration keeps it).
+bin="/tmp/krv-bin-$$"
+ln -sfn "$1" "$bin"
+trap 'tmux -L "krv-first-start-$$" kill-server 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work" "$bin"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 settings_ok() {  # the saved \krv.set of a VGA first start

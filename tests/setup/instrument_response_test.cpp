@@ -312,7 +312,7 @@ TEST(ResponseDebug, EveryStageIsWritten) {
                                            "station poles",
                                            "raw instr response",
                                            "time series of raw instr response",
-                                           "freq response after but3p w/hpfilt,filtlp=05",
+                                           "freq response after but3p w/hpfilt,filtlp= 0 5",
                                            "time series after invfft"};
   ASSERT_EQ(dumps.size(), titles.size());
   for (std::size_t k = 0; k < titles.size(); ++k) EXPECT_EQ(dumps[k].Title, titles[k]);

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/files.h"
 #include "setup/krvmain.h"
 #include "shared/sample_store.h"
+#include "support/program_run.h"
 
 namespace krv::testing {
 
@@ -32,10 +32,7 @@ inline std::string SharedPath(const std::string& name) {
   return std::filesystem::exists(p) ? p.string() : std::string();
 }
 
-struct SetupRun {
-  std::optional<ChainProgram> next;
-  std::optional<int> exitStatus;
-};
+using SetupRun = ProgramRun;
 
 class SetupFixture {
  public:
@@ -51,16 +48,7 @@ class SetupFixture {
     c.config.TempDir = (dir_ / "tmp").string() + "/";
     c.config.ProgramDir = (dir_ / "bin").string() + "/";
     ApplyCommonDefaults(c);
-    c.config.ProgramTitle = "KRV";
-    c.config.ScreenType = 4;
-    c.config.XMax = 639;
-    c.config.YMax = 479;
-    c.config.AspectRatio = 1;
-    const int pairs[6][2] = {{3, 0}, {14, 0}, {1, 3}, {10, 0}, {0, 4}, {0, 3}};
-    for (int k = 1; k <= 6; ++k) {
-      c.config.TextColours(1, k) = pairs[k - 1][0];
-      c.config.TextColours(2, k) = pairs[k - 1][1];
-    }
+    ConfigureVga(c);
   }
   ~SetupFixture() {
     std::error_code ignored;
@@ -82,16 +70,7 @@ class SetupFixture {
   std::string Folder() const { return dir_.string(); }
 
   SetupRun Run(std::string keys) {
-    console = std::make_unique<Console>(MakeScriptFrontEnd(std::move(keys)),
-                                        std::make_unique<FixedClock>());
-    console->SetFreeMemoryForTest(freeMemory);
-    SetupRun run;
-    try {
-      run.next = RunKrvMain(*console, *common);
-    } catch (const ProgramExit& exit) {
-      run.exitStatus = exit.status;
-    }
-    return run;
+    return RunScripted(console, freeMemory, std::move(keys), RunKrvMain, *common);
   }
 
   // R with both files of a case, then C: Enter takes the key offered

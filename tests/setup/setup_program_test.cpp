@@ -158,6 +158,41 @@ TEST(SetupProgram, AnyNumberOfPassesWithOrWithoutStoredResponsesGivesTheSameData
   EXPECT_TRUE(Snapshot(c) == first);
 }
 
+// Started without KRV (the block all zero) it stops before it touches a field.
+TEST(SetupProgram, StartedAloneItRefusesAndChangesNothing) {
+  SetupFixture f;
+  ChainCommon& c = *f.common;
+  c.protocol = Protocol{};
+  c.data = DataSet{};
+  c.crust = Crust{};
+  EXPECT_EQ(f.Run("c").exitStatus, 1);
+  EXPECT_NE(f.Screen().find(" This program cannot run alone; start with KRV."), std::string::npos)
+      << f.Screen();
+  EXPECT_TRUE(c.protocol == Protocol{});
+  EXPECT_TRUE(c.data == DataSet{});
+  EXPECT_TRUE(c.crust == Crust{});
+}
+
+// A rupture faster than a wave makes its element vanish: new values are
+// asked for, offered as they stand, until every element keeps a duration.
+TEST(SetupProgram, ARuptureTooFastAsksForValuesUntilEveryElementLasts) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  EXPECT_EQ(f.Load("krvtest", "krvtest", "v20\r0\r-90\rc").exitStatus, 3);
+  EXPECT_NE(f.Screen().find("VRUPT is too large, TAU is negative"), std::string::npos);
+  EXPECT_NE(f.Screen().find("Enter new rupture velocity,azimuth,plunge ->20 0 -90"),
+            std::string::npos)
+      << f.Screen();
+  // Enter takes the values offered; still too fast, so they are asked again.
+  EXPECT_EQ(f.Run("c\r").exitStatus, 3);
+  EXPECT_EQ(f.Screen().find("Entry error"), std::string::npos) << f.Screen();
+  EXPECT_NE(f.Screen().find("VRUPT is too large"), std::string::npos);
+  EXPECT_EQ(f.Run("c2 0 -95\r").next, ChainProgram::KrvMen1) << f.Screen();
+  EXPECT_FLOAT_EQ(f.common->inversion.RuptureVelocity, 2);
+  EXPECT_FLOAT_EQ(f.common->inversion.RupturePlunge, -95);  // taken as typed
+}
+
 TEST(SetupProgram, ANewDataReadStartsWithZeroSynthetics) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
@@ -190,6 +225,27 @@ TEST(SetupProgram, StationTableEditorReachesAllFiftySeismograms) {
   f.Run(keys + "\x1b");
   EXPECT_FLOAT_EQ(c.seis(50).TStar, before + 0.1f);  // only Esc takes the values
   EXPECT_TRUE(c.protocol.RedoInstrument);
+}
+
+// Magnifications: a step never goes below 0, a typed value is taken, Esc in
+// the field keeps the value, and no recomputation follows.
+TEST(SetupProgram, TheStationEditorTakesTypedAndSteppedValuesNotBelowZero) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  ASSERT_EQ(f.Load("krvtest", "krvtest").next, ChainProgram::KrvMen1);
+  ChainCommon& c = *f.common;
+  c.seis(1).Magnification = 500;
+  c.protocol.RedoInstrument = false;
+  const float third = c.seis(3).Magnification;
+  EXPECT_EQ(f.Run("m\r\r\r\r\r\r\ry"
+                  "-dc1234\rdc\x1b\x1b")
+                .exitStatus,
+            3);
+  EXPECT_FLOAT_EQ(c.seis(1).Magnification, 0);
+  EXPECT_FLOAT_EQ(c.seis(2).Magnification, 1234);
+  EXPECT_FLOAT_EQ(c.seis(3).Magnification, third);
+  EXPECT_FALSE(c.protocol.RedoInstrument);
 }
 
 TEST(SetupProgram, TooLittleMemoryOffersToSpoolAndToReadAgain) {

@@ -2,6 +2,11 @@
 // the fault, and leave the state as it was; the rules behind the menu keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "common/helpers.h"
 #include "platform/files.h"
 #include "setup/data_reader.h"
 #include "setup/parameter_reader.h"
@@ -125,6 +130,127 @@ TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSe
   EXPECT_TRUE(f.common->protocol.RedoCrustal);
 }
 
+// Each key of the menu from a fresh start, the recomputation flags cleared
+// first; the keys run out at the menu's prompt.
+TEST(SetupMenuKeys, EachKeySetsItsValuesAndTheFlagsThatFollow) {
+  struct Case {
+    const char* keys;
+    std::function<void(ChainCommon&)> before;
+    std::function<void(const ChainCommon&)> check;
+  };
+  auto none = [](ChainCommon&) {};
+  const Case cases[] = {
+      {"t0\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.Tau, 1);
+         EXPECT_FALSE(c.protocol.RedoConvolution);
+       }},
+      {"t2.5\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.Tau, 2.5f);
+         EXPECT_TRUE(c.protocol.RedoConvolution);
+       }},
+      {"v\r\r\r", none, [](const ChainCommon& c) { EXPECT_FALSE(c.protocol.RedoConvolution); }},
+      {"v2\r-30\r100\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.RuptureVelocity, 2);
+         EXPECT_FLOAT_EQ(c.inversion.RuptureAzimuth, 330);
+         EXPECT_FLOAT_EQ(c.inversion.RupturePlunge, 90);
+         EXPECT_TRUE(c.protocol.RedoConvolution);
+       }},
+      // Esc at the third type ends the list.
+      {"a-1\r100000\r\x1b", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.pdt(1).PdtDefaultTStar, 0);
+         EXPECT_FLOAT_EQ(c.pdt(2).PdtDefaultTStar, 99999);
+         EXPECT_FLOAT_EQ(c.pdt(3).PdtDefaultTStar, 0.7f);
+         EXPECT_TRUE(c.protocol.RedoCrustal);
+         EXPECT_TRUE(c.protocol.RedoInstrument);
+       }},
+      {"m-5\r0\r7000\r\r\r\r\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.pdt(1).PdtMagnification, 0);
+         EXPECT_FLOAT_EQ(c.pdt(2).PdtMagnification, 3000);
+         EXPECT_FLOAT_EQ(c.pdt(3).PdtMagnification, 7000);
+         EXPECT_FALSE(c.protocol.RedoInstrument);
+         EXPECT_FALSE(c.protocol.RedoCrustal);
+       }},
+      {"s40\r\r\r\r\r\r\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.pdt(1).PdtSeisLength, 40);
+         EXPECT_FLOAT_EQ(c.pdt(2).PdtSeisLength, 60);
+         EXPECT_TRUE(c.protocol.RedoInstrument);
+       }},
+      {"iev.dat\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.data.IoPrefix, "ev");
+         EXPECT_TRUE(c.protocol.NewPrefix);
+         EXPECT_FALSE(c.protocol.PrmRead);
+         EXPECT_EQ(c.stores.SampleStoreSize, 15000);
+       }},
+      {"i \r", [](ChainCommon& c) { c.protocol.PrmRead = true; },
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.data.IoPrefix, "*");
+         EXPECT_FALSE(c.protocol.NewPrefix);
+         EXPECT_TRUE(c.protocol.PrmRead);
+       }},
+      {"h1\r", [](ChainCommon& c) { c.crust.WaterDepth = 4.5f; },
+       [](const ChainCommon& c) { EXPECT_FLOAT_EQ(c.crust.RayDepth, 4.6f); }},
+      {"n3\r",
+       [](ChainCommon& c) {
+         c.crust.LayerCount = 2;
+         c.crust.LayerTop(2) = 10;
+       },
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.crust.Reverberations, 3);
+         EXPECT_TRUE(c.protocol.RedoCrustal);
+       }},
+      {"n0\r", [](ChainCommon& c) { c.crust.LayerCount = 2; },
+       [](const ChainCommon& c) { EXPECT_EQ(c.crust.Reverberations, 1); }},
+      // With one layer the key is not offered.
+      {"n3\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.crust.Reverberations, 2);
+         EXPECT_FALSE(c.protocol.RedoCrustal);
+       }},
+  };
+  for (const Case& k : cases) {
+    SetupFixture f;
+    ChainCommon& c = *f.common;
+    c.protocol.RedoCrustal = c.protocol.RedoConvolution = c.protocol.RedoInstrument = false;
+    c.protocol.NewPrefix = false;
+    k.before(c);
+    EXPECT_EQ(f.Run(k.keys).exitStatus, 3) << k.keys;
+    SCOPED_TRACE(k.keys);
+    k.check(c);
+  }
+}
+
+// After a prefix, R is the key offered; after an empty entry too.
+TEST(SetupMenuKeys, APrefixOffersTheReadKey) {
+  SetupFixture f;
+  f.Run("i \r");
+  EXPECT_NE(f.Screen().find("Enter KEY for option ->r"), std::string::npos) << f.Screen();
+}
+
+// A second layer starts without velocities: Continue waits until it has them.
+TEST(SetupRules, ContinueWaitsForASecondLayerWithItsVelocities) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  const std::string twoLayers = "l2\r\r\r\r5\r";
+  const SetupRun refused = f.Load("krvtest", "krvtest", twoLayers + "\r\r\rc");
+  EXPECT_FALSE(refused.next.has_value());
+  EXPECT_NE(f.Screen().find("Every layer needs velocities and a density above 0"),
+            std::string::npos)
+      << f.Screen();
+  EXPECT_FALSE(LayersAreComplete(f.common->crust));
+
+  const SetupRun taken = f.Run(twoLayers + "6.8\r3.9\r3\rc");
+  EXPECT_EQ(taken.next, ChainProgram::KrvMen1);
+  EXPECT_FLOAT_EQ(f.common->crust.SourceVs, 3.9f);
+}
+
 TEST(ParameterFileRefusal, DamagedParameterFilesChangeNothingAndNameFileLineAndFault) {
   SetupFixture f;
   f.Place(DataPath("krvtest.prm"));
@@ -189,6 +315,40 @@ TEST(SetupRules, TypedValuesBecomeWhatTheMenuKeepsAndPlotPositionsStayInRange) {
   EXPECT_EQ(EditorDown(19, 50), 20);
   EXPECT_EQ(EditorDown(50, 50), 1);
   EXPECT_EQ(EditorUp(20), 20);  // the first row of column 2
+}
+
+// Only seismograms in use make their phase-data type present.
+TEST(SetupRules, PhaseDataFlagsFollowTheSeismogramsInUse) {
+  struct Case {
+    std::vector<std::pair<Pdt, bool>> seismograms;  // type, in use
+    bool p, sh, longPeriod, shortPeriod, gdsn;
+  };
+  const Case cases[] = {
+      {{{Pdt::WWLP, true}, {Pdt::GDSP, false}}, true, false, true, false, false},
+      {{{Pdt::GDLS, true}, {Pdt::WWSP, true}}, true, true, true, true, true},
+      {{{Pdt::GDSP, true}}, true, false, false, true, true},
+      {{{Pdt::WWLS, false}}, false, false, false, false, false},
+  };
+  for (const Case& k : cases) {
+    Array1<Seismogram, kMaxSeismograms> seis;
+    Array1<PhaseDataKind, kMaxPdt> pdt;
+    pdt(Code(Pdt::GDBP)).PdtPresent = true;  // left from an earlier read
+    DataSet data;
+    PlotSettings plot;
+    int n = 0;
+    for (const auto& [type, inUse] : k.seismograms) {
+      seis(++n).StationTypeCode = type;
+      seis(n).InUse = inUse;
+    }
+    SetPdtFlags(seis, n, pdt, data, plot);
+    const std::string name = FnTypeName(Code(k.seismograms.front().first));
+    EXPECT_FALSE(pdt(Code(Pdt::GDBP)).PdtPresent) << name;
+    EXPECT_EQ(plot.PlotPhase(1), k.p) << name;
+    EXPECT_EQ(plot.PlotPhase(2), k.sh) << name;
+    EXPECT_EQ(data.HasLongPeriod, k.longPeriod) << name;
+    EXPECT_EQ(data.HasShortPeriod, k.shortPeriod) << name;
+    EXPECT_EQ(data.HasGdsn, k.gdsn) << name;
+  }
 }
 
 TEST(SetupRules, LayerTopsAreCountedFromTheFirstAndTheSourceTopFollows) {

@@ -78,6 +78,36 @@ TEST(SetTextColour, VgaKeepsTheBackgroundAndShowsBlackAsWhite) {
   EXPECT_EQ(f.console.screen().Background(), f.config.TextColours(2, 5));
 }
 
+// Any type but 1-5 is the colour text screen; only EGA and VGA of the
+// graphics modes show colours.
+TEST(SetScreenMode, TheTypeGivesTheModeItsRowsAndWhetherColoursShow) {
+  struct Case {
+    int type;
+    DisplayMode mode;
+    int rows;
+    bool colours;
+  };
+  const Case cases[] = {
+      {0, DisplayMode::Text, 25, true},  {6, DisplayMode::Text, 25, true},
+      {-1, DisplayMode::Text, 25, true}, {1, DisplayMode::Cga, 25, false},
+      {2, DisplayMode::Ega, 25, true},   {3, DisplayMode::Hercules, 25, false},
+      {4, DisplayMode::Vga, 30, true},   {5, DisplayMode::Mcga, 30, false},
+  };
+  for (const Case& k : cases) {
+    UiFixture f;
+    f.console.screen().SetColours(7, 0);
+    f.ui.SetScreenMode(k.type);
+    EXPECT_EQ(f.console.screen().Mode(), k.mode) << k.type;
+    EXPECT_EQ(f.config.ScreenMode, k.mode == DisplayMode::Text ? 0 : k.type) << k.type;
+    EXPECT_EQ(f.config.TextRows, k.rows) << k.type;
+    EXPECT_EQ(f.console.screen().Rows(), k.rows) << k.type;
+    EXPECT_EQ(f.config.TextCols, 80) << k.type;
+    EXPECT_EQ(f.config.ColourCapable, k.colours) << k.type;
+    f.ui.SetTextColour(2);  // 14 on 0 where colours show
+    EXPECT_EQ(f.console.screen().Foreground(), k.colours ? 14 : 7) << k.type;
+  }
+}
+
 TEST(DrawCircle, RadiusBelowOneDrawsRadiusOne) {
   UiFixture f;
   f.config.AspectRatio = 1;

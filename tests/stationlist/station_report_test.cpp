@@ -169,7 +169,7 @@ TEST(EventFromLine, FieldsAndRanges) {
   EXPECT_FALSE(ValidDateLabel("99010"));
 }
 
-TEST(SortStations, ByNumberNameAzimuthAndDistance) {
+TEST(SortStationList, ByNumberNameAzimuthAndDistance) {
   StationList list;
   list.Stations.Resize(4);
   list.Stations(1) = Station("ccc ", 0, 60, 3, 0);   // azimuth 90 from (0, 0), 60 degrees
@@ -183,16 +183,16 @@ TEST(SortStations, ByNumberNameAzimuthAndDistance) {
   };
   const ListEvent origin = Event(0, 0, 0);
   StationList l = list;
-  SortStations(l, SortOrder::ByNumber);
+  SortStationList(l, SortOrder::ByNumber);
   EXPECT_EQ(codes(l), "bbb ccc abb aaa ");
-  SortStations(l, SortOrder::ByName);
+  SortStationList(l, SortOrder::ByName);
   EXPECT_EQ(codes(l), "aaa abb bbb ccc ");
-  SortStations(l, SortOrder::ByAzimuth, &origin);
+  SortStationList(l, SortOrder::ByAzimuth, &origin);
   EXPECT_EQ(codes(l), "aaa ccc abb bbb ");
-  SortStations(l, SortOrder::ByDelta, &origin);
+  SortStationList(l, SortOrder::ByDelta, &origin);
   EXPECT_EQ(codes(l), "aaa bbb abb ccc ");
   l = list;
-  SortStations(l, SortOrder::Unsorted);
+  SortStationList(l, SortOrder::Unsorted);
   EXPECT_EQ(codes(l), "ccc aaa bbb abb ");
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "support/program_run.h"
 
 namespace krv::testing {
 
@@ -29,8 +30,7 @@ class EntryFixture : public ::testing::Test {
     work_ = top_ / "work";
     fs::create_directories(root_ / "tmp");
     fs::create_directories(work_);
-    Put(root_ / "krv.set", root_.string() + "/\n" + (root_ / "tmp").string() +
-                               "/\n 4  4  5  6  3/0 14/0 1/3 10/0 0/4 0/3\n1\n");
+    Put(root_ / "krv.set", VgaKrvSet(root_.string(), (root_ / "tmp").string()));
     ::setenv("KRV_ROOT", root_.c_str(), 1);
     previous_ = fs::current_path();
     fs::current_path(work_);
