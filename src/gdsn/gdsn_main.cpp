@@ -308,7 +308,7 @@ class GdsnProgram {
 void RunKrvGdsn(Console& console) {
   DisplayConfig config;
   Ui ui(console, config);
-  StartEntryProgram(ui, "KRVGDSN", "1.0");
+  StartEntryProgram(ui, "KRVGDSN", "");
   GdsnProgram(ui).GdsnStartUp();
 }
 
