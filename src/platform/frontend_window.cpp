@@ -501,6 +501,14 @@ std::unique_ptr<FrontEnd> OpenWindow(std::string& error) {
     error = std::string("no window can be opened: ") + SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL falls back on drivers that draw nowhere; a
+  // program would then wait for keys that nobody can type.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    error = "no window can be opened: no display (is DISPLAY set?)";
+    SDL_Quit();
+    return nullptr;
+  }
   const std::string fontPath = FindMonospaceFont();
   TTF_Font* font = nullptr;
   if (fontPath.empty() || TTF_Init() != 0 ||
