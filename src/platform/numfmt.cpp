@@ -8,18 +8,25 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace krv {
 namespace {
 
-// value = 0.digits x 10^exponent; no digits is zero.
+// value = 0.digits x 10^exponent; no digits is zero. At most 17 significant
+// digits come from to_chars, and rounding may carry one more in front.
 struct Decimal {
   bool negative = false;
-  std::string digits;
+  char digits[24] = {};
+  int count = 0;
   int exponent = 0;
-  bool zero() const { return digits.empty(); }
+  bool zero() const { return count == 0; }
+  void DropTrailingZeros() {
+    while (count > 0 && digits[count - 1] == '0') --count;
+    if (count == 0) exponent = 0;
+  }
 };
 
 Decimal ToDecimal(double value) {
@@ -40,67 +47,73 @@ Decimal ToDecimal(double value) {
   }
   const std::size_t e = text.find('e');
   for (; i < e; ++i) {
-    if (text[i] != '.') d.digits.push_back(text[i]);
+    if (text[i] != '.') d.digits[d.count++] = text[i];
   }
   int power = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), power);
   d.exponent = power + 1;
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits.empty()) d.exponent = 0;
+  d.DropTrailingZeros();
   return d;
 }
 
 // Keeps `count` significant digits, a dropped 5 or more rounding up.
 Decimal Rounded(Decimal d, int count) {
-  if (d.zero() || count >= static_cast<int>(d.digits.size())) return d;
-  if (count < 0) return Decimal{d.negative, "", 0};
-  const bool up = d.digits[static_cast<std::size_t>(count)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(count));
+  if (d.zero() || count >= d.count) return d;
+  if (count < 0) {
+    Decimal none;
+    none.negative = d.negative;
+    return none;
+  }
+  const bool up = d.digits[count] >= '5';
+  d.count = count;
   if (up) {
     int i = count - 1;
-    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
-      d.digits[static_cast<std::size_t>(i)] = '0';
+    while (i >= 0 && d.digits[i] == '9') {
+      d.digits[i] = '0';
       --i;
     }
     if (i >= 0) {
-      ++d.digits[static_cast<std::size_t>(i)];
+      ++d.digits[i];
     } else {
-      d.digits.insert(d.digits.begin(), '1');
+      std::memmove(d.digits + 1, d.digits, static_cast<std::size_t>(d.count));
+      d.digits[0] = '1';
+      ++d.count;
       ++d.exponent;
     }
   }
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits.empty()) d.exponent = 0;
+  d.DropTrailingZeros();
   return d;
 }
 
 // The digit at place k after the point (k < 0: before it; -1 is the units).
 char DigitAt(const Decimal& d, int place) {
   const int index = d.exponent + place;
-  return index >= 0 && index < static_cast<int>(d.digits.size())
-             ? d.digits[static_cast<std::size_t>(index)]
-             : '0';
+  return index >= 0 && index < d.count ? d.digits[index] : '0';
 }
 
 // The number rounded to `decimals` places, with or without its point and
-// the zero before it.
-std::string FixedText(const Decimal& value, int decimals, bool point, bool leadingZero) {
+// the zero before it, right-aligned in `width` characters; nothing when it
+// takes more.
+std::optional<std::string> FixedText(const Decimal& value, int decimals, bool point,
+                                     bool leadingZero, int width) {
   const Decimal d = Rounded(value, value.exponent + decimals);
-  std::string text = d.negative && !d.zero() ? "-" : "";
+  const bool minus = d.negative && !d.zero();
+  const int before = d.exponent > 0 ? d.exponent : (leadingZero || !point ? 1 : 0);
+  const int length = (minus ? 1 : 0) + before + (point ? 1 + decimals : 0);
+  if (length > width) return std::nullopt;
+  std::string text(static_cast<std::size_t>(width), ' ');
+  std::size_t at = static_cast<std::size_t>(width - length);
+  if (minus) text[at++] = '-';
   if (d.exponent > 0) {
-    for (int k = -d.exponent; k < 0; ++k) text.push_back(DigitAt(d, k));
-  } else if (leadingZero || !point) {
-    text.push_back('0');
+    for (int k = -d.exponent; k < 0; ++k) text[at++] = DigitAt(d, k);
+  } else if (before == 1) {
+    text[at++] = '0';
   }
   if (point) {
-    text.push_back('.');
-    for (int k = 0; k < decimals; ++k) text.push_back(DigitAt(d, k));
+    text[at++] = '.';
+    for (int k = 0; k < decimals; ++k) text[at++] = DigitAt(d, k);
   }
   return text;
-}
-
-std::string RightAligned(const std::string& text, int width) {
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
 // A field of the template and where it stands.
@@ -186,6 +199,29 @@ int FieldWidth(const Field& field) {
   return field.kind == Field::kExponent ? field.width + 4 : field.width;
 }
 
+// The characters of a number read, on the stack unless it is very long:
+// reading a data file reads hundreds of thousands of them.
+class NumberText {
+ public:
+  void push_back(char c) {
+    if (count_ < sizeof small_) {
+      small_[count_] = c;
+    } else {
+      if (large_.empty()) large_.assign(small_, sizeof small_);
+      large_.push_back(c);
+    }
+    ++count_;
+  }
+  std::string_view View() const {
+    return count_ <= sizeof small_ ? std::string_view(small_, count_) : std::string_view(large_);
+  }
+
+ private:
+  char small_[64] = {};
+  std::size_t count_ = 0;
+  std::string large_;
+};
+
 }  // namespace
 
 std::optional<std::string> FormatFixed(double value, int width, int decimals) {
@@ -195,12 +231,10 @@ std::optional<std::string> FormatFixed(double value, int width, int decimals) {
   for (int places = std::max(decimals, 0); places >= 0; --places) {
     const bool point = decimals >= 0 && (places > 0 || decimals == 0);
     for (const bool leadingZero : {true, false}) {
-      const std::string text = FixedText(d, places, point, leadingZero);
-      if (static_cast<int>(text.size()) <= width) return RightAligned(text, width);
+      if (auto text = FixedText(d, places, point, leadingZero, width)) return text;
     }
     if (places == 0 && point) {
-      const std::string bare = FixedText(d, 0, false, true);
-      if (static_cast<int>(bare.size()) <= width) return RightAligned(bare, width);
+      if (auto bare = FixedText(d, 0, false, true, width)) return bare;
     }
   }
   return std::nullopt;
@@ -220,9 +254,14 @@ std::optional<std::string> FormatExponent(double value, int width, int decimals)
   if (whole + fraction == 0) return std::nullopt;
 
   const Decimal d = Rounded(raw, whole + fraction);
-  std::string text = places >= 2 ? (negative ? "-" : " ") : (negative ? "-" : "");
+  std::string text;
+  text.reserve(static_cast<std::size_t>(width) + 4);
+  if (places >= 2 || negative) text.push_back(negative ? '-' : ' ');
   if (d.zero()) {
-    if (whole > 0) text += std::string(static_cast<std::size_t>(whole - 1), ' ') + "0";
+    if (whole > 0) {
+      text.append(static_cast<std::size_t>(whole - 1), ' ');
+      text.push_back('0');
+    }
   } else {
     for (int k = 0; k < whole; ++k) text.push_back(DigitAt(d, k - d.exponent));
   }
@@ -292,7 +331,7 @@ std::optional<double> LeadingNumber(std::string_view text, std::size_t* used) {
   const auto isDigit = [&](std::size_t i) {
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
   };
-  std::string number;  // in the form from_chars reads
+  NumberText number;  // in the form from_chars reads
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     if (text[at] == '-') number.push_back('-');
     ++at;
@@ -322,13 +361,14 @@ std::optional<double> LeadingNumber(std::string_view text, std::size_t* used) {
     }
   }
   double value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  const std::string_view read = number.View();
+  const auto result = std::from_chars(read.data(), read.data() + read.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // Too large gives infinity, too small zero, as strtod does.
-    const std::size_t e = number.find('e');
-    const bool tiny = e != std::string::npos && number[e + 1] == '-';
+    const std::size_t e = read.find('e');
+    const bool tiny = e != std::string_view::npos && read[e + 1] == '-';
     value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    if (number[0] == '-') value = -value;
+    if (read[0] == '-') value = -value;
   }
   if (used) *used = at;
   return value;
