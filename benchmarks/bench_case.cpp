@@ -165,7 +165,9 @@ int SetUpByCalls(ChainCommon& c, const std::string& prefix) {
   if (r.Memory.Result != MemoryCheck::Verdict::kFits) throw std::runtime_error("memory");
   Check(r.Flow.Outcome);
   if (!r.Flow.ok()) throw std::runtime_error("set-up did not end well");
-  Check(files::ReplaceFile("kriresp.dbg", debug.Take(), false));
+  const std::vector<std::string> texts = debug.Take();
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  Check(files::ReplaceFile("kriresp.dbg", pieces, false));
   return static_cast<int>(read.Notes.size());
 }
 

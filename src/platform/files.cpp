@@ -147,13 +147,15 @@ Status Refuse(std::string_view verb, std::string_view name, const std::string& r
 }
 
 // Writes everything, going on after short writes and interruptions.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    data.remove_prefix(static_cast<std::size_t>(n));
+int WriteAll(int fd, std::span<const std::string_view> pieces) {
+  for (std::string_view data : pieces) {
+    while (!data.empty()) {
+      const ssize_t n = ::write(fd, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) return ENOSPC;
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
   }
   return 0;
 }
@@ -355,6 +357,14 @@ Status ReadLines(std::string_view name, std::vector<std::string>& lines) {
 }
 
 Status ReplaceFile(std::string_view name, std::string_view contents, bool synced) {
+  return ReplaceFile(name, std::span<const std::string_view>(&contents, 1), synced);
+}
+
+Status AppendFile(std::string_view name, std::string_view contents, bool synced) {
+  return AppendFile(name, std::span<const std::string_view>(&contents, 1), synced);
+}
+
+Status ReplaceFile(std::string_view name, std::span<const std::string_view> contents, bool synced) {
   ReleaseHeldFiles();
   HostName host;
   if (Status refused = WritableTarget(name, host); !refused) return refused;
@@ -404,7 +414,7 @@ Status ReplaceFile(std::string_view name, std::string_view contents, bool synced
   return Status::Ok();
 }
 
-Status AppendFile(std::string_view name, std::string_view contents, bool synced) {
+Status AppendFile(std::string_view name, std::span<const std::string_view> contents, bool synced) {
   HostName host;
   if (Status refused = WritableTarget(name, host); !refused) return refused;
   if (host.device == Device::kNul) return Status::Ok();

@@ -74,6 +74,12 @@ Status ReadLines(std::string_view name, std::vector<std::string>& lines);
 // nothing, but not forced to the disk before the call returns.
 Status ReplaceFile(std::string_view name, std::string_view contents, bool synced = true);
 Status AppendFile(std::string_view name, std::string_view contents, bool synced = true);
+// The same with the contents in pieces, written one after the other, so that
+// a long text made in parts need not be joined first.
+Status ReplaceFile(std::string_view name, std::span<const std::string_view> pieces,
+                   bool synced = true);
+Status AppendFile(std::string_view name, std::span<const std::string_view> pieces,
+                  bool synced = true);
 Status RemoveFile(std::string_view name);
 Status CopyFile(std::string_view from, std::string_view to);
 // Bytes from a position; fewer at the end of the file.

@@ -153,21 +153,23 @@ void ResponseDebug::Format(std::vector<Seismogram> seismograms) {
   for (int first = 0; first < n; first += share) {
     parts_.push_back(
         std::async(std::launch::async, [all, first, last = std::min(n, first + share)] {
-          std::string text;
+          std::vector<std::string> texts;
           for (int i = first; i < last; ++i) {
             const Seismogram& s = (*all)[static_cast<std::size_t>(i)];
-            text += ResponseDebugText(s.Dumps, s.Label, s.TypeName);
+            texts.push_back(ResponseDebugText(s.Dumps, s.Label, s.TypeName));
           }
-          return text;
+          return texts;
         }));
   }
 }
 
-std::string ResponseDebug::Take() {
-  std::string text;
-  for (std::future<std::string>& part : parts_) text += part.get();
+std::vector<std::string> ResponseDebug::Take() {
+  std::vector<std::string> texts;
+  for (std::future<std::vector<std::string>>& part : parts_) {
+    for (std::string& text : part.get()) texts.push_back(std::move(text));
+  }
   parts_.clear();
-  return text;
+  return texts;
 }
 
 ResponseRequest RequestOf(const Seismogram& s) {

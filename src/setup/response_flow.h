@@ -26,7 +26,9 @@ ResponseRequest RequestOf(const Seismogram& s);
 // The text of every stage of the responses computed, for kriresp.dbg.
 // Formatting it is most of the work of the responses, so it is shared out
 // among the processors and goes on while the elementary seismograms are
-// computed; Take waits for it. The text is the same as from one processor.
+// computed; Take waits for it and gives it in pieces, each seismogram's in
+// order, to be written one after the other. The text is the same as from one
+// processor.
 class ResponseDebug {
  public:
   bool Wanted = true;
@@ -38,10 +40,10 @@ class ResponseDebug {
     std::string TypeName;
   };
   void Format(std::vector<Seismogram> seismograms);
-  std::string Take();
+  std::vector<std::string> Take();
 
  private:
-  std::vector<std::future<std::string>> parts_;
+  std::vector<std::future<std::vector<std::string>>> parts_;
 };
 
 // Computed when RedoInstrument is set or when inst.tmp does not hold

@@ -1,5 +1,9 @@
 // Key C of the SETUP MENU: what the computations show and ask on the
 // screen, and the hand-over to the main menu when they end well.
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "common/helpers.h"
 #include "platform/files.h"
 #include "platform/numfmt.h"
@@ -101,9 +105,11 @@ SetupMenu::Outcome SetupMenu::Continue() {
   ui_.PrintPromptAt(22, 1, "Press Q to interrupt");
   const ContinueResult r =
       ComputeForHandOver(c_, ui_.console.FreeMemory(), ScreenHooks(ui_), debug_);
-  if (const std::string text = debug_.Take(); !text.empty()) {
-    const Status written = debugStarted_ ? files::AppendFile(kDebugFile, text, false)
-                                         : files::ReplaceFile(kDebugFile, text, false);
+  const std::vector<std::string> texts = debug_.Take();
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); })) {
+    const Status written = debugStarted_ ? files::AppendFile(kDebugFile, pieces, false)
+                                         : files::ReplaceFile(kDebugFile, pieces, false);
     debugStarted_ = debugStarted_ || written.ok();
     if (!written) ShowReport(ui_, written.message());
   }

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/serial.h"
 
@@ -238,6 +240,24 @@ TEST_F(FilesTest, AppendGoesInWholeOrNotAtAll) {
 
   fs::create_symlink("/dev/full", work_ / "full.txt");
   EXPECT_EQ(AppendFile("full.txt", "x").message(), "Cannot write full.txt: disk full");
+}
+
+// A text in pieces: each piece after the other, and a failure in a later
+// piece takes back the earlier ones too.
+TEST_F(FilesTest, PiecesGoInOneAfterTheOther) {
+  const std::vector<std::string_view> first{"one ", "", "two\n"};
+  const std::vector<std::string_view> second{"three", "\n"};
+  ASSERT_TRUE(ReplaceFile("parts.txt", first, false));
+  ASSERT_TRUE(AppendFile("parts.txt", second, false));
+  EXPECT_EQ(Get(work_ / "parts.txt"), "one two\nthree\n");
+  const std::string big(100000, 'x');
+  const std::vector<std::string_view> tooLong{"small\n", big};
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(AppendFile("parts.txt", tooLong, false));
+    EXPECT_FALSE(ReplaceFile("parts.txt", tooLong, false));
+  }
+  EXPECT_EQ(Get(work_ / "parts.txt"), "one two\nthree\n");
 }
 
 TEST_F(FilesTest, SmallOperations) {
