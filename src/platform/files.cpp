@@ -179,19 +179,27 @@ Status ReadWhole(std::string_view name, std::string& text) {
   if (host.device == Device::kConsole) return Refuse("Cannot read", name, "it is the screen");
   const int fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Refuse("Cannot read", name, ErrnoReason(errno, true));
-  char buffer[65536];
+  // Read in place, into room for the whole file and the read that finds its
+  // end; a file that grows meanwhile, or a device, gets more room as it goes.
+  struct stat info {};
+  const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::size_t used = 0;
+  text.resize(sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (used == text.size()) text.resize(2 * text.size());
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
       ::close(fd);
+      text.resize(used);
       return Refuse("Cannot read", name, ErrnoReason(err, true));
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  text.resize(used);
   return Status::Ok();
 }
 
@@ -332,6 +340,7 @@ int FindMatches(std::string_view pattern, std::vector<std::string>& found) {
 std::vector<std::string> SplitLines(std::string_view text) {
   text = text.substr(0, text.find('\x1a'));
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
