@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <utility>
 
@@ -23,6 +24,18 @@ constexpr long kFreeMemoryCap = 1'000'000'000;
 constexpr int kLingerMs = 2000;
 
 bool IsTypedCharacter(int key) { return key >= 32 && key <= 255 && key != 127; }
+
+// The monotonic time at the resolution of the system's tick (a few ms),
+// enough to pace refreshes and polls at 60 a second, and read in a third of
+// the time of the precise clock: an inversion polls the keys for every part
+// of every seismogram it forms. Every time paced below comes from here.
+std::chrono::steady_clock::time_point PacingNow() {
+  timespec now{};
+  if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return std::chrono::steady_clock::now();
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
 
 }  // namespace
 
@@ -46,7 +59,7 @@ Console::~Console() {
 std::optional<int> Console::PollKey() {
   if (heldKey_) return std::exchange(heldKey_, std::nullopt);
   // Polls between two refreshes see what the last one saw: nothing new.
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = PacingNow();
   if (now - lastPoll_ < kFrameTime) return std::nullopt;
   lastPoll_ = now;
   Working();
@@ -108,14 +121,14 @@ std::string Console::ReadLine(int maxLength) {
 
 void Console::Refresh() {
   if (closed_) return;
-  lastRefresh_ = std::chrono::steady_clock::now();
+  lastRefresh_ = PacingNow();
   if (screen_.Generation() == shownGeneration_) return;
   shownGeneration_ = screen_.Generation();
   frontEnd_->Present(screen_);
 }
 
 void Console::Working() {
-  if (std::chrono::steady_clock::now() - lastRefresh_ >= kFrameTime) Refresh();
+  if (PacingNow() - lastRefresh_ >= kFrameTime) Refresh();
 }
 
 void Console::Linger() {
