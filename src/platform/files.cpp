@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,15 +148,32 @@ Status Refuse(std::string_view verb, std::string_view name, const std::string& r
 }
 
 // Writes everything, going on after short writes and interruptions.
+// The pieces go in by as few calls as the system allows (writev), each call
+// taking up where the last one stopped.
 int WriteAll(int fd, std::span<const std::string_view> pieces) {
-  for (std::string_view data : pieces) {
-    while (!data.empty()) {
-      const ssize_t n = ::write(fd, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno;
-      if (n == 0) return ENOSPC;
-      data.remove_prefix(static_cast<std::size_t>(n));
+  constexpr std::size_t kMostPieces = 1024;  // IOV_MAX on Linux
+  std::vector<iovec> parts;
+  parts.reserve(std::min(pieces.size(), kMostPieces));
+  std::size_t next = 0;     // the first piece not wholly written
+  std::size_t written = 0;  // bytes of it already written
+  while (next < pieces.size()) {
+    parts.clear();
+    for (std::size_t k = next; k < pieces.size() && parts.size() < kMostPieces; ++k) {
+      const std::string_view rest = pieces[k].substr(k == next ? written : 0);
+      if (!rest.empty()) parts.push_back({const_cast<char*>(rest.data()), rest.size()});
     }
+    if (parts.empty()) return 0;
+    const ssize_t n = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    std::size_t left = static_cast<std::size_t>(n);
+    while (next < pieces.size() && left >= pieces[next].size() - written) {
+      left -= pieces[next].size() - written;
+      written = 0;
+      ++next;
+    }
+    written += left;
   }
   return 0;
 }
