@@ -29,8 +29,6 @@ class HpglPage : public PlotFilePage {
   Origin PlotOrigin() const { return origin_; }
   void SetPlotOrigin(Origin origin) { origin_ = origin; }
   int PlotterUnits() const { return units_; }
-  double ScaleX() const { return scaleX_; }
-  double ScaleY() const { return scaleY_; }
 
  protected:
   void DoHeader() override;

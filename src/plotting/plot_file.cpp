@@ -164,13 +164,7 @@ void PlotFilePage::Open(std::string_view fileName) {
   out_.clear();
   fileName_ = std::string(fileName);
   discard_ = IsNulName(Trimmed(fileName));
-  append_ = false;
   open_ = true;
-}
-
-void PlotFilePage::OpenToAppend(std::string_view fileName) {
-  Open(fileName);
-  append_ = true;
 }
 
 void PlotFilePage::WriteHeader() { DoHeader(); }
@@ -182,15 +176,7 @@ Status PlotFilePage::Close() {
   if (discard_) return Status::Ok();
   std::string text;
   text.swap(out_);
-  if (!append_ || !files::Exists(fileName_)) return files::ReplaceFile(fileName_, text);
-  std::string joined;
-  Status status = ReadWhole(fileName_, joined);
-  if (!status) return status;
-  if (!RemovePlotTrailer(joined, language_)) {
-    return Status::Fail(fileName_ + " does not end with a " + Trimmed(PlotLanguageName(language_)) +
-                        " page: the page was not added");
-  }
-  return files::ReplaceFile(fileName_, joined + text);
+  return files::ReplaceFile(fileName_, text);
 }
 
 PlotFilePage::Inches PlotFilePage::Paper(double x, double y) const {
