@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "platform/numfmt.h"
@@ -17,7 +18,10 @@ bool WholeInteger(std::string_view text, int& value) {
   text = text.substr(a, b - a + 1);
   std::size_t used = 0;
   const std::optional<double> v = LeadingNumber(text, &used);
-  if (!v || used != text.size() || *v != static_cast<double>(static_cast<int>(*v))) return false;
+  // Beyond the range of int a value is no setting, and the conversion would be undefined.
+  if (!v || used != text.size() || !(std::fabs(*v) <= 2147483647.0) || *v != std::trunc(*v)) {
+    return false;
+  }
   value = static_cast<int>(*v);
   return true;
 }

@@ -55,8 +55,12 @@ Status ReadTrace(LineCursor& cursor, std::size_t number, DigTrace& trace) {
   if (const std::string fault = CountFault(points); !fault.empty()) {
     return FaultAt(cursor.Where(), context + fault);
   }
-  std::vector<float> values(2 * static_cast<std::size_t>(points));
-  if (Status s = ReadNumberRun(cursor, context, "point value", values); !s) return s;
+  std::vector<float> values;
+  if (Status s = ReadNumberRun(cursor, context, "point value", 2 * static_cast<std::size_t>(points),
+                               values);
+      !s) {
+    return s;
+  }
   t.Points.resize(static_cast<std::size_t>(points));
   for (std::size_t k = 0; k < t.Points.size(); ++k) {
     t.Points[k] = {values[2 * k] / 100.0f, values[2 * k + 1]};

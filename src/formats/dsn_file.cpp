@@ -62,10 +62,11 @@ std::string CountFault(const DsnTrace& t, long long samples, long long zeros, lo
 }
 
 Status ReadComplexRun(LineCursor& cursor, std::string_view context, std::string_view what,
-                      std::vector<std::complex<float>>& values) {
-  std::vector<float> parts(2 * values.size());
-  if (Status s = ReadNumberRun(cursor, context, what, parts); !s) return s;
-  for (std::size_t k = 0; k < values.size(); ++k) values[k] = {parts[2 * k], parts[2 * k + 1]};
+                      std::size_t count, std::vector<std::complex<float>>& values) {
+  std::vector<float> parts;
+  if (Status s = ReadNumberRun(cursor, context, what, 2 * count, parts); !s) return s;
+  values.resize(count);
+  for (std::size_t k = 0; k < count; ++k) values[k] = {parts[2 * k], parts[2 * k + 1]};
   return Status::Ok();
 }
 
@@ -95,12 +96,10 @@ Status ReadTrace(LineCursor& cursor, std::size_t number, DsnTrace& trace) {
   if (const std::string fault = CountFault(t, samples, zeros, poles); !fault.empty()) {
     return FaultAt(cursor.Where(), context + fault);
   }
-  t.Zeros.resize(static_cast<std::size_t>(zeros));
-  t.Poles.resize(static_cast<std::size_t>(poles));
-  t.Samples.resize(static_cast<std::size_t>(samples));
-  if (Status s = ReadComplexRun(cursor, context, "zero part", t.Zeros); !s) return s;
-  if (Status s = ReadComplexRun(cursor, context, "pole part", t.Poles); !s) return s;
-  if (Status s = ReadNumberRun(cursor, context, "sample", t.Samples); !s) return s;
+  const auto size = [](int count) { return static_cast<std::size_t>(count); };
+  if (Status s = ReadComplexRun(cursor, context, "zero part", size(zeros), t.Zeros); !s) return s;
+  if (Status s = ReadComplexRun(cursor, context, "pole part", size(poles), t.Poles); !s) return s;
+  if (Status s = ReadNumberRun(cursor, context, "sample", size(samples), t.Samples); !s) return s;
   trace = std::move(t);
   return Status::Ok();
 }

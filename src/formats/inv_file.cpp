@@ -177,6 +177,12 @@ Status ParseInvSeismogramLine(std::string_view line, LineRef where, InvTrace& tr
   if (const std::string fault = TraceFault(t, phase, count); !fault.empty()) {
     return FaultAt(where, fault);
   }
+  // Digits alone cannot write more in five columns; an exponent ("666E6")
+  // can, and would have room made for that many samples before any is read.
+  if (count > 99999) {
+    return FaultAt(where, "sample count " + std::to_string(count) +
+                              " is more than the 99999 that five columns hold");
+  }
   t.PhaseCode = static_cast<Phase>(phase);
   t.Samples.assign(static_cast<std::size_t>(count), 0.0f);
   trace = std::move(t);

@@ -104,7 +104,7 @@ struct InvReadNotes {
 // cut short before its sample interval; a phase other than 1 or 2; a data-
 // type digit whose motion is not 0-2; an instrument code outside 1-7, or 6,
 // which has no phase-data type; a gain of 0 under samples; a sample count
-// below 0; a negative sample interval; a field or sample that is not a
+// below 0 or above 99999; a negative sample interval; a field or sample that is not a
 // finite number; an undefined response type, or a negative count in its
 // parameter line; a response block or a sample run cut short by the end of
 // the text or by the next station line.

@@ -25,8 +25,9 @@ bool SkipToTraceStart(LineCursor& cursor) {
 }
 
 Status ReadNumberRun(LineCursor& cursor, std::string_view context, std::string_view what,
-                     std::span<float> values) {
-  const std::size_t n = values.size();
+                     std::size_t count, std::vector<float>& values) {
+  const std::size_t n = count;
+  values.clear();
   const std::string head = std::string(context);
   for (std::size_t k = 0; k < n; ++k) {
     std::string_view item;
@@ -50,7 +51,7 @@ Status ReadNumberRun(LineCursor& cursor, std::string_view context, std::string_v
                                          std::string(item) +
                                          " is not a finite single-precision number");
     }
-    values[k] = static_cast<float>(value);
+    values.push_back(static_cast<float>(value));
   }
   return Status::Ok();
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +20,13 @@ Status ReadLeadingEventLine(LineCursor& cursor, std::optional<EventLine>& event)
 // Passes over lines that do not start a trace. False at the end of the text.
 bool SkipToTraceStart(LineCursor& cursor);
 
-// `values.size()` numbers in free format, `what` naming them in messages
-// ("sample", "zero part"). Refuses an item that is not a finite single and a
-// run cut short by the end of the text or by a line that starts a trace.
+// `count` numbers in free format into `values`, `what` naming them in
+// messages ("sample", "zero part"). Refuses an item that is not a finite
+// single and a run cut short by the end of the text or by a line that
+// starts a trace. `values` grows with what the text holds, so a count far
+// beyond it is refused without making room for it first.
 Status ReadNumberRun(LineCursor& cursor, std::string_view context, std::string_view what,
-                     std::span<float> values);
+                     std::size_t count, std::vector<float>& values);
 
 // "trace 3 (anmo): ".
 std::string TraceFileContext(std::size_t number, std::string_view station);

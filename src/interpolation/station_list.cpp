@@ -70,6 +70,15 @@ std::string PositionFault(std::string_view line, Column column, int limit) {
   return {};
 }
 
+// The fault of an integer field whose value no int holds ("1e38" fits four
+// columns), or an empty text.
+std::string IntegerFault(std::string_view line, Column column) {
+  if (std::fabs(FnValAt(line, column.First, column.Width)) <= 2147483647.0) return {};
+  return column.Name + std::string(" (columns ") + std::to_string(column.First) + "-" +
+         std::to_string(column.Last()) + ") " + Quoted(Trim(Field(line, column))) +
+         " is beyond the integer range";
+}
+
 // Why a station line cannot be taken, or an empty text. The numbers stand
 // right-aligned in their columns, so a line that ends before the end of the
 // longitude field has been cut short.
@@ -81,6 +90,12 @@ std::string LineFault(std::string_view line) {
   if (IsBlank(Field(line, kCode))) return "there is no station code in columns 1-4";
   std::string fault = PositionFault(line, kLatitude, kLatitudeLimit);
   if (fault.empty()) fault = PositionFault(line, kLongitude, kLongitudeLimit);
+  // Four digits hold no more; an exponent ("3e55") would not fit an int.
+  if (fault.empty() && std::fabs(FnValAt(line, kNumber.First, kNumber.Width)) > 9999) {
+    fault = std::string(kNumber.Name) + " " + std::string(Trim(Field(line, kNumber))) +
+            " is outside -9999 to 9999";
+  }
+  if (fault.empty()) fault = IntegerFault(line, kNetwork);
   return fault;
 }
 

@@ -1,5 +1,8 @@
 #include "interpolation/trace_store.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/files.h"
 #include "setup/response_store.h"
 
@@ -42,6 +45,16 @@ Status TraceStore::Points(const TraceInfo& info, std::vector<float>& times,
   Status read = file.ReadSingles(info.RecordStart, records);
   (void)file.Close();
   if (!read) return read;
+  // A damaged store must not reach the resampling, which needs finite
+  // values and times that rise.
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const bool time = pairs && k % 2 == 0;
+    if (!std::isfinite(records[k]) || (time && k >= 2 && records[k] <= records[k - 2])) {
+      return Status::Fail(
+          dataName_ + " record " + std::to_string(info.RecordStart + k) +
+          (time ? " holds no time after the one before" : " holds no finite number"));
+    }
+  }
   times.clear();
   values.clear();
   if (!pairs) {

@@ -25,6 +25,8 @@ class TraceStore {
 
   // Stores the trace's points or samples and sets its record start.
   Status StoreTrace(const InputTrace& trace, TraceInfo& info);
+  // Refuses, with the file and the record, a value that is not finite and a
+  // WWSSN time that does not rise.
   Status Points(const TraceInfo& info, std::vector<float>& times, std::vector<float>& values) const;
 
   // Stores the trace's response blocks and sets its response record.

@@ -1,5 +1,6 @@
 #include "launcher/config_menu.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -33,6 +34,15 @@ std::string Lower(std::string s) {
 }
 
 bool TypeIsSet(int type) { return type >= 1 && type <= 5; }
+
+// A colour number as typed. IsValidNumber lets a bare sign through, which
+// names no colour.
+bool ColourNumber(std::string_view token, int& value) {
+  if (!IsValidNumber(token, 'i')) return false;
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return error == std::errc() && end == token.data() + token.size();
+}
 bool GraphicsColoursOffered(int type) { return type == 2 || type == 4; }
 
 class ConfigMenuRun {
@@ -340,8 +350,9 @@ void ConfigMenuRun::EnterColourPair(int role, bool colourSet) {
     if (entry == "d" || entry == "D") entry = fallback;
     if (const auto slash = entry.find('/'); slash != std::string::npos) entry[slash] = ' ';
     const std::string fg = NextToken(entry), bg = NextToken(entry);
-    if (!fg.empty() && !bg.empty() && IsValidNumber(fg, 'i') && IsValidNumber(bg, 'i')) {
-      const int f = std::stoi(fg), b = std::stoi(bg);
+    int f = 0;
+    int b = 0;
+    if (ColourNumber(fg, f) && ColourNumber(bg, b)) {
       if (f >= 0 && f <= 15 && b >= 0 && b <= 7) {
         c_.TextColours(1, role) = f;
         c_.TextColours(2, role) = b;
@@ -385,8 +396,8 @@ void ConfigMenuRun::GraphicsColourPage() {
       continue;
     for (int pen = 1; pen <= 3; ++pen) {
       const std::string token = NextToken(entry);
-      if (token.empty() || !IsValidNumber(token, 'i') || token.size() > 3) continue;
-      const int value = std::stoi(token);
+      int value = 0;
+      if (token.size() > 3 || !ColourNumber(token, value)) continue;
       if (value >= 1 && value <= 15) c_.GraphColours[static_cast<std::size_t>(pen)] = value;
     }
   }

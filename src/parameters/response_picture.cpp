@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/helpers.h"
 #include "platform/numfmt.h"
@@ -21,7 +22,11 @@ bool ReadNumbers(std::string_view line, int wanted, std::vector<double>& values)
     if (at >= line.size()) return false;
     std::size_t used = 0;
     const auto v = LeadingNumber(line.substr(at), &used);
-    if (!v || !std::isfinite(*v) || used == 0) return false;
+    // A value beyond the range of a single would be stored as an infinity.
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max() ||
+        used == 0) {
+      return false;
+    }
     values.push_back(*v);
     at += used;
   }

@@ -422,6 +422,12 @@ InstrumentResponse ComputeInstrumentResponse(const ResponseRequest& rq, const Re
   }
   out.Samples = invfft(nfft, dt, st.spectrum);
   Dump(hooks, "time series after invfft", out.Samples.Span(1, nfft), dt);
+  // Bins that are each finite can still overflow when they are summed.
+  if (!std::all_of(out.Samples.begin(), out.Samples.end(),
+                   [](float v) { return std::isfinite(v); })) {
+    out.Outcome = Status::Fail("Instrument response is not finite");
+    return out;
+  }
   out.Gain = st.gain;
   out.ResponseGain = st.responseGain;
   return out;

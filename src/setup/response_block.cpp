@@ -157,7 +157,12 @@ Status ReadItems(TextCursor& text, const ResponseLayout& layout, std::string& li
   for (int k = 0; k < layout.longs; ++k) {
     std::vector<float> v;
     if (Status s = real(v); !s.ok()) return s;
-    b.Longs.push_back(static_cast<std::int32_t>(std::nearbyint(v[0])));
+    // The item is a 32-bit integer in the store; a value beyond it names no line.
+    const double lineNumber = std::nearbyint(v[0]);
+    if (!(std::fabs(lineNumber) <= 2147483647.0)) {
+      return Refuse(text, "Line number " + ShortestText(lineNumber) + " is too large");
+    }
+    b.Longs.push_back(static_cast<std::int32_t>(lineNumber));
   }
   for (int k = 0; k < layout.realsBefore; ++k) {
     if (Status s = real(b.RealsBefore); !s.ok()) return s;
@@ -165,10 +170,10 @@ Status ReadItems(TextCursor& text, const ResponseLayout& layout, std::string& li
   for (int k = 0; k < layout.counts; ++k) {
     std::vector<float> v;
     if (Status s = real(v); !s.ok()) return s;
-    const int count = static_cast<int>(std::nearbyint(v[0]));
-    if (count < 0 || count > 100000) {
-      return Refuse(text, "Count " + std::to_string(count) + " outside 0 to 100000");
-    }
+    const double whole = std::nearbyint(v[0]);
+    if (!(whole >= 0 && whole <= 100000))
+      return Refuse(text, "Count " + ShortestText(whole) + " outside 0 to 100000");
+    const int count = static_cast<int>(whole);
     b.Counts.push_back(count == 0 ? layout.defaultCount : count);
   }
   for (int k = 0; k < layout.realsAfter; ++k) {

@@ -1,6 +1,7 @@
 #include "setup/sample_files.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -24,8 +25,10 @@ bool ReadSingleFile(std::string_view name, std::span<float> values) {
     return false;
   }
   const std::span<const std::uint8_t> in(bytes);
-  for (std::size_t k = 0; k < values.size(); ++k)
+  for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = files::GetSingle(in.subspan(4 * k, 4));
+    if (!std::isfinite(values[k])) return false;  // damaged: computed again
+  }
   return true;
 }
 

@@ -12,7 +12,8 @@ namespace krv {
 
 // Replaces the file with the values, or leaves it as it was.
 Status WriteSingleFile(std::string_view name, std::span<const float> values);
-// True when the file holds exactly as many values as the span, which then holds them.
+// True when the file holds exactly as many values as the span, each finite;
+// the span then holds them.
 bool ReadSingleFile(std::string_view name, std::span<float> values);
 
 }  // namespace krv

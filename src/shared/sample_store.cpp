@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -23,6 +24,10 @@ Status FetchFromFile(std::string_view name, int first, std::span<float> x) {
   bytes.resize(x.size() * 4);  // so do those past the end
   for (std::size_t i = 0; i < x.size(); ++i) {
     x[i] = files::GetSingle(std::span<const std::uint8_t>(bytes).subspan(i * 4, 4));
+    if (!std::isfinite(x[i])) {
+      return Status::Fail(std::string(name) + " record " + std::to_string(first + i) +
+                          " holds no finite number");
+    }
   }
   return Status::Ok();
 }

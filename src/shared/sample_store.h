@@ -7,6 +7,8 @@
 // (component 1) in the sample store, and its elementary components 1, 2, ...
 // one after the other in the elementary store. A transfer names the
 // seismogram, the component, the count and the samples skipped at the start.
+// A fetch from a file refuses a record that holds no finite number, naming
+// the file and the record.
 #pragma once
 
 #include <span>

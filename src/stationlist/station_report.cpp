@@ -1,6 +1,7 @@
 #include "stationlist/station_report.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/helpers.h"
 #include "interpolation/distance_azimuth.h"
@@ -59,14 +60,19 @@ std::optional<ListEvent> EventFromLine(std::string_view line) {
       !FnInRange(hour, 0, 24) || !FnInRange(minute, 0, 60)) {
     return std::nullopt;
   }
+  const double second = FnValAt(line, 11, 3) / 10, latitude = FnValAt(line, 14, 5) / 100,
+               longitude = FnValAt(line, 19, 6) / 100, depth = FnValAt(line, 25, 3);
+  // "1e99" fits the columns, but not a single.
+  for (double v : {second, latitude, longitude, depth})
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
   ListEvent e;
   e.Label = std::string(line.substr(0, 6));
   e.Hour = hour;
   e.Minute = minute;
-  e.Second = static_cast<float>(FnValAt(line, 11, 3) / 10);
-  e.Latitude = static_cast<float>(FnValAt(line, 14, 5) / 100);
-  e.Longitude = static_cast<float>(FnValAt(line, 19, 6) / 100);
-  e.Depth = static_cast<float>(FnValAt(line, 25, 3));
+  e.Second = static_cast<float>(second);
+  e.Latitude = static_cast<float>(latitude);
+  e.Longitude = static_cast<float>(longitude);
+  e.Depth = static_cast<float>(depth);
   return e;
 }
 

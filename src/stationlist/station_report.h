@@ -36,8 +36,8 @@ struct ListEvent {
 };
 
 // The event of an event line; nothing when the line is shorter than 20
-// characters or its year, month, day, hour or minute is out of range
-// (0-99, 1-12, 1-31, 0-24, 0-60).
+// characters, its year, month, day, hour or minute is out of range
+// (0-99, 1-12, 1-31, 0-24, 0-60), or a value does not fit a single.
 std::optional<ListEvent> EventFromLine(std::string_view line);
 
 // Whether a typed date YYMMDD has a month 1-12 and a day 1-31.

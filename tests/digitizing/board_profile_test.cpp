@@ -89,6 +89,8 @@ TEST(DigSet, RefusesADamagedFileNamingTheLine) {
       {4, "four", "\\dig.set line 4: end button \"four\" is not an integer"},
       {2, "7", "\\dig.set line 2: port \"7\" is no number from 1 to 4"},
       {3, "fast,E,7,2", "\\dig.set line 3: baud rate \"fast\" is not a number"},
+      {3, "9E9,E,7,2", "\\dig.set line 3: baud rate \"9E9\" is not a number"},
+      {4, "-1E12", "\\dig.set line 4: end button \"-1E12\" is not an integer"},
       {3, "9600,E,9,2", "\\dig.set line 3: data bits \"9\" are not 5 to 8"},
       {3, "9600,X,7,2", "\\dig.set line 3: parity \"X\" is none of N, O, E, S, M"},
   };

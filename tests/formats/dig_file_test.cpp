@@ -77,6 +77,8 @@ TEST(DigFile, RefusesDamageNamingTheLineAndKeepsTheTracesBefore) {
       {{good.begin(), good.end() - 1}, "line 7: trace 2 (bog): the file ends after 10 of 14"},
       {with(5, 5, "4"), "line 5: trace 2 (bog): instrument code 4 is none of 1, 2, 3"},
       {with(6, 1, "   -1"), "line 6: trace 2 (bog): point count -1 is below 0"},
+      // A count far beyond the text is refused without room made for it first.
+      {with(6, 1, " 4D32"), "line 8: trace 2 (bog): the file ends after 14 of "},
       {with(6, 1, "  7x"), "line 6: point count (columns 1-5) holds \"7x7\", not a number"},
       {with(7, 17, "    1e99"), "line 7: trace 2 (bog): point value 3 1e99 is not a finite"},
       {with(8, 1, "z"), "line 8: trace 2 (bog): the next trace begins after 10 of 14"},

@@ -125,6 +125,8 @@ TEST(DsnFile, RefusesDamageNamingTheLineAndKeepsTheTracesBefore) {
       {with(5, 40, "-1.00"), "sample interval -1 s is not above 0"},
       {with(6, 1, "   -9"), "line 6: trace 2 (anmo): sample count -9 is below 0"},
       {with(6, 1, "99999"), "line 10: trace 2 (anmo): the file ends after 9 of 99999 samples"},
+      // A count far beyond the text is refused without room made for it first.
+      {with(6, 1, " 4D32"), "line 10: trace 2 (anmo): the file ends after 9 of "},
       {with(6, 17, "0.0000E+00"), "normalised gain 0 would make the response 0"},
       {with(9, 12, " 1.000E+99"), "line 9: trace 2 (anmo): sample 2 1.000E+99 is not a finite"},
       {with(9, 1, "       nan"), "line 9: trace 2 (anmo): sample 1 \"nan\" is not a number"},

@@ -177,6 +177,7 @@ TEST(InvFile, RefusesDamageNamingTheLineAndTheFault) {
       {at(2, 6, "6"), "F.INV line 2: motion code 3 is none of"},
       {at(2, 63, " -0.50"), "F.INV line 2: sample interval -0.5 cannot be used"},
       {at(2, 50, "   -1"), "F.INV line 2: sample count -1 is below 0"},
+      {at(2, 50, "666E6"), "F.INV line 2: sample count 666000000 is more than the 99999"},
       {at(2, 8, "   6x.70"), "F.INV line 2: distance (columns 8-15) holds \"6x.70\", not a number"},
       {at(2, 24, "1E+39   "), "F.INV line 2: gain 1E+39 is not a finite single-precision number"},
       {[](std::vector<std::string>& l) { l[1].resize(60); },

@@ -79,6 +79,8 @@ TEST(StationList, DamagedLinesArePassedOverAndTheRestKept) {
   latitudeTypo[8] = 'x';
   std::string noLongitude = Line("bad4", 10, 20, 4, 0);
   noLongitude.replace(11, 9, 9, ' ');
+  std::string hugeNumber = Line("bad7", 10, 20, 7, 0);
+  hugeNumber.replace(20, 4, "3e55");
   const struct {
     std::string line;
     std::string fault;
@@ -90,6 +92,7 @@ TEST(StationList, DamagedLinesArePassedOverAndTheRestKept) {
       {Line("bad5", 10, 20, 5, 0).substr(0, 18),
        "the line ends in column 18, before the end of the longitude field"},
       {Line("", 10, 20, 6, 0), "there is no station code in columns 1-4"},
+      {hugeNumber, "station number 3e55 is outside -9999 to 9999"},
   };
   std::string text = Line("ok0", 1, 2, 10, 0) + "\n";
   for (std::size_t i = 0; i < std::size(damaged); ++i) {

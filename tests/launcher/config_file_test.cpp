@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "launcher/config_menu.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/frontend.h"
+#include "shared/ui.h"
+
 namespace krv {
 namespace {
 
@@ -91,6 +99,29 @@ TEST(ConfigFile, RefusesDirectoriesThatWouldReadBackCut) {
   for (const char* bad : {"/my data/", "a,b/", "x=y/", "it's/"})
     EXPECT_TRUE(ConfigCannotHold(bad)) << bad;
   EXPECT_FALSE(ConfigCannotHold("/home/a.b/krv/"));
+}
+
+// A bare sign passes the number check of the colour prompts but is no colour:
+// it is asked again, and the colours stay as they were.
+TEST(ConfigMenu, TakesABareSignForNoColour) {
+  for (const char* keys : {"cn+\r\x1b\x1b", "cn+ 0\r\x1b\x1b", "gy+,+,+\rn"}) {
+    Console console(MakeScriptFrontEnd(keys), std::make_unique<FixedClock>());
+    DisplayConfig config;
+    config.ScreenType = 4;
+    SetDefaultColours(config);
+    SetScreenGeometry(config);
+    const DisplayConfig before = config;
+    Ui ui(console, config);
+    int status = -1;
+    try {
+      ConfigMenu(ui);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 3) << keys;  // the keys ran out at the menu
+    EXPECT_EQ(config.TextColours(1, 1), before.TextColours(1, 1)) << keys;
+    EXPECT_EQ(config.GraphColours, before.GraphColours) << keys;
+  }
 }
 
 }  // namespace

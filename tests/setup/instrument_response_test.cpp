@@ -261,6 +261,14 @@ TEST(BlockResponse, RefusesWhatCannotBeComputed) {
   ResponseBlock cf;
   cf.TypeCode = 8;
   EXPECT_FALSE(ComputeInstrumentResponse(rq, &cf).Outcome.ok());
+  // Finite in every frequency bin, but the bins overflow when they are summed
+  // into the time series.
+  ResponseBlock huge;
+  huge.TypeCode = kRespPZ;
+  huge.Counts = {2, 0};
+  huge.RealsAfter = {0};
+  huge.Values = {5e30f, 2, 404029, 9};
+  EXPECT_FALSE(ComputeInstrumentResponse(rq, &huge).Outcome.ok());
   rq.SampleInterval = 0;
   EXPECT_FALSE(ComputeInstrumentResponse(rq, nullptr).Outcome.ok());
 }

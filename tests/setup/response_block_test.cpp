@@ -130,6 +130,8 @@ TEST(ParseInstrumentResponse, Refusals) {
       {"RL", "2 0.1 5 0.04\n0 10 0 20\n", "is 0"},
       {"TS", "0.5 1 3\n0 0 0\n", "is 0"},
       {"PZA", "1 1 3 0.5\n0 3.14159265 -1 0\n", "is 0"},  // a zero at i 2 pi fn
+      {"PZ", "1E10 1 2\n0 0 1 1\n", "outside 0 to 100000"},
+      {"XF", "resp.dat -4.993E+25\n", "Line number -4.993E+25 is too large"},
   };
   for (const Case& c : cases) {
     const ParsedResponse r = Parse(c.keyword, c.text);
