@@ -79,6 +79,9 @@ class PlotFilePage : public Page {
   // Starts a page that replaces the file when the page is closed. A name
   // of "nul" (any case) or an empty one discards the page.
   void Open(std::string_view fileName);
+  // Starts a page that is added to an existing file when it is closed, its
+  // trailer removed first; a missing file is made.
+  void OpenToAppend(std::string_view fileName);
   bool IsOpen() const { return open_; }
   bool Discards() const { return discard_; }
   const std::string& FileName() const { return fileName_; }
@@ -120,6 +123,7 @@ class PlotFilePage : public Page {
   std::string out_;
   std::string fileName_;
   bool open_ = false;
+  bool append_ = false;
   bool discard_ = false;
 };
 

@@ -155,5 +155,20 @@ TEST(PlotAppend, APageOfAnotherLanguageIsNotJoined) {
   EXPECT_EQ(testing::ReadFile(phm), before);
 }
 
+// A page opened to append joins the file itself, the same way.
+TEST(PlotAppend, APageOpenedToAppendRemovesTheOldTrailer) {
+  const std::filesystem::path folder = testing::TestFolder("append_open");
+  const std::string file = (folder / "rows.phm").string();
+  for (int row = 0; row < 3; ++row) {
+    std::unique_ptr<PlotFilePage> page = MakePlotFilePage(PlotLanguage::PlotCallOld, false);
+    page->OpenToAppend(file);
+    DrawRow(*page);
+    ASSERT_TRUE(page->Close().ok());
+  }
+  const std::string text = testing::ReadFile(file);
+  EXPECT_EQ(testing::Count(text, "\x1a"), 1);
+  EXPECT_EQ(testing::Count(text, "ROW"), 3);
+}
+
 }  // namespace
 }  // namespace krv::plot
