@@ -12,6 +12,8 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/files.h"
+
 namespace krv {
 namespace {
 
@@ -148,6 +150,8 @@ void Console::Tone(int hz, int ms) {
 
 int Console::RunShell(std::string_view command) {
   Refresh();
+  // What is typed in the shell may replace or remove a file that is held open.
+  files::ReleaseHeldFiles();
   const char* shellVar = std::getenv("SHELL");
   const std::string shell = shellVar && *shellVar ? shellVar : "/bin/sh";
   const std::string commandLine(command);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace krv::files {
@@ -354,6 +355,7 @@ Status ReadLines(std::string_view name, std::vector<std::string>& lines) {
 }
 
 Status ReplaceFile(std::string_view name, std::string_view contents, bool synced) {
+  ReleaseHeldFiles();
   HostName host;
   if (Status refused = WritableTarget(name, host); !refused) return refused;
   if (host.device == Device::kNul) return Status::Ok();
@@ -427,6 +429,7 @@ Status AppendFile(std::string_view name, std::string_view contents, bool synced)
 }
 
 Status RemoveFile(std::string_view name) {
+  ReleaseHeldFiles();
   const HostName host = ToHost(name);
   if (host.error != 0) return Refuse("Cannot delete", name, NameReason(host.error));
   if (host.device == Device::kNul) return Status::Ok();
@@ -486,6 +489,137 @@ std::optional<std::int64_t> FileLength(std::string_view name) {
     return std::nullopt;
   }
   return static_cast<std::int64_t>(st.st_size);
+}
+
+// ---- Held files
+
+namespace {
+
+struct HeldFile {
+  std::string name;     // as the caller spelled it
+  std::string context;  // what else the name depended on (NameContext)
+  int fd = -1;
+  bool writable = false;
+};
+
+// Besides the name, where it led depends on the folder of drive C: or on the
+// current directory; a host path depends on nothing else. Nothing when the
+// current directory is unknown.
+std::optional<std::string> NameContext(std::string_view name) {
+  name = Trim(name);
+  if (!name.empty() && name[0] == '/') return std::string();
+  if ((name.size() >= 2 && name[1] == ':') || (!name.empty() && name[0] == '\\')) {
+    const char* root = std::getenv("KRV_ROOT");
+    const char* home = std::getenv("HOME");
+    return std::string("C:") + (root ? root : "") + '\n' + (home ? home : "");
+  }
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return std::nullopt;
+  return std::string(here);
+}
+
+// The open files of the process, as the system's own table of them: a run
+// holds two or three, so a short list searched in order is enough.
+struct HeldFiles {
+  static constexpr std::size_t kMost = 8;
+  std::mutex mutex;
+  std::vector<HeldFile> files;
+
+  ~HeldFiles() { Release(); }
+  void Release() {
+    for (const HeldFile& f : files) ::close(f.fd);
+    files.clear();
+  }
+};
+
+HeldFiles& Held() {
+  static HeldFiles held;
+  return held;
+}
+
+int OpenHeld(const fs::path& path, bool forWriting, bool& writable) {
+  writable = true;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (forWriting ? O_CREAT : 0), 0666);
+  if (fd < 0 && !forWriting && (errno == EACCES || errno == EROFS)) {
+    writable = false;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  return fd;
+}
+
+// The held file of that name, opened at its first use. Called with the lock.
+Status FindHeld(HeldFiles& held, std::string_view name, bool forWriting, int& fd) {
+  const std::optional<std::string> context = NameContext(name);
+  const auto found = std::find_if(held.files.begin(), held.files.end(),
+                                  [&](const HeldFile& f) { return f.name == name; });
+  if (found != held.files.end()) {
+    if (context == found->context && (!forWriting || found->writable)) {
+      fd = found->fd;
+      return Status::Ok();
+    }
+    ::close(found->fd);
+    held.files.erase(found);
+  }
+  const char* verb = forWriting ? "Cannot open" : "Cannot read";
+  const HostName host = ToHost(name);
+  if (host.error != 0) return Refuse(verb, name, NameReason(host.error));
+  if (host.device == Device::kConsole) return Refuse(verb, name, "it is the screen");
+  if (host.device == Device::kNone && IsDirectory(host.path)) {
+    return Refuse(verb, name, "it is a directory");
+  }
+  bool writable = false;
+  fd = OpenHeld(host.path, forWriting, writable);
+  if (fd < 0) return Refuse(verb, name, ErrnoReason(errno, !forWriting));
+  if (held.files.size() >= HeldFiles::kMost) {
+    ::close(held.files.front().fd);
+    held.files.erase(held.files.begin());
+  }
+  // A name whose context is unknown is opened afresh at every use.
+  held.files.push_back({std::string(name), context.value_or("\n?"), fd, writable});
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadHeld(std::string_view name, std::int64_t offset, std::span<std::uint8_t> bytes,
+                std::size_t& got) {
+  got = 0;
+  if (offset < 0) return Refuse("Cannot read", name, "position before the start");
+  HeldFiles& held = Held();
+  const std::lock_guard lock(held.mutex);
+  int fd = -1;
+  if (Status found = FindHeld(held, name, false, fd); !found) return found;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
+                              static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Refuse("Cannot read", name, ErrnoReason(errno, true));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return Status::Ok();
+}
+
+Status WriteHeld(std::string_view name, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  if (offset < 0) return Refuse("Cannot write", name, "position before the start");
+  HeldFiles& held = Held();
+  const std::lock_guard lock(held.mutex);
+  int fd = -1;
+  if (Status found = FindHeld(held, name, true, fd); !found) return found;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Refuse("Cannot write", name, ErrnoReason(n < 0 ? errno : ENOSPC, false));
+    done += static_cast<std::size_t>(n);
+  }
+  return Status::Ok();
+}
+
+void ReleaseHeldFiles() {
+  HeldFiles& held = Held();
+  const std::lock_guard lock(held.mutex);
+  held.Release();
 }
 
 // ---- RecordFile

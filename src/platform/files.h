@@ -81,6 +81,19 @@ Status ReadBytes(std::string_view name, std::int64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes);
 std::optional<std::int64_t> FileLength(std::string_view name);
 
+// Scratch files that a run reads and writes by position many times, such as
+// the spooled sample stores: the file stays open from its first use, so that
+// a transfer is one read or one write. Replacing, removing or copying any
+// file through this layer, and the shell, close every held file first, so
+// that a held file is always the one its name leads to. A write is with the
+// system when it returns, as after RecordFile's flush. ReadHeld gives fewer
+// bytes at the end of the file (`got` counts them); a missing file fails.
+Status ReadHeld(std::string_view name, std::int64_t offset, std::span<std::uint8_t> bytes,
+                std::size_t& got);
+// Makes the file when it is missing; writing past the end grows it.
+Status WriteHeld(std::string_view name, std::int64_t offset, std::span<const std::uint8_t> bytes);
+void ReleaseHeldFiles();
+
 // A file of fixed records numbered from 1. Values are little-endian 2- and
 // 4-byte integers and 4-byte IEEE singles. A record that was never written
 // reads as zero; writing past the end grows the file.

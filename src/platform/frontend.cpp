@@ -1,6 +1,7 @@
 // Choosing the front end.
 #include "platform/frontend.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,7 +10,40 @@
 
 namespace krv {
 
-#ifndef KRV_HAVE_WINDOW
+#ifdef KRV_HAVE_WINDOW
+namespace {
+
+constexpr const char* kWindowModule = "krv_window.so";
+
+// The folder of the running program, with its last separator.
+std::string ProgramFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace
+
+// The window's code is in a module beside the program, loaded at the first
+// window and kept for the rest of the process, which its front ends need.
+std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
+  void* module = ::dlopen((ProgramFolder() + kWindowModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) module = ::dlopen(kWindowModule, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    error = std::string("no window can be opened: ") + ::dlerror();
+    return nullptr;
+  }
+  using Open = FrontEnd* (*)(std::string*);
+  const auto open = reinterpret_cast<Open>(::dlsym(module, "KrvOpenWindowFrontEnd"));
+  if (open == nullptr) {
+    error = std::string("no window can be opened: ") + kWindowModule + " is not KRV's window";
+    return nullptr;
+  }
+  return std::unique_ptr<FrontEnd>(open(&error));
+}
+#else
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
   error = "this build of KRV has no window (SDL2 was not found when it was built)";
   return nullptr;

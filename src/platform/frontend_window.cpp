@@ -1,6 +1,7 @@
 // The window: every pixel of the mode scaled into a resizable 4:3 picture,
 // text drawn over it with an installed monospace font, frame characters
-// drawn as lines so that they join, keys from the whole keyboard.
+// drawn as lines so that they join, keys from the whole keyboard. Built as
+// the module krv_window.so, which OpenWindowFrontEnd loads at the first window.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/frontends.h"
+#include "platform/frontend.h"
 
 namespace krv {
 namespace {
@@ -491,11 +492,21 @@ void WindowFrontEnd::Tone(int hz, int ms) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
+namespace {
+
+std::unique_ptr<FrontEnd> OpenWindow(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no window can be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back on drivers that draw nowhere; a
+  // program would then wait for keys that nobody can type.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    error = "no window can be opened: no display (is DISPLAY set?)";
+    SDL_Quit();
     return nullptr;
   }
   const std::string fontPath = FindMonospaceFont();
@@ -527,4 +538,11 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& error) {
   return std::make_unique<WindowFrontEnd>(window, renderer, font);
 }
 
+}  // namespace
 }  // namespace krv
+
+// What OpenWindowFrontEnd looks up in the module: the window, or nothing and
+// the reason in `error`.
+extern "C" krv::FrontEnd* KrvOpenWindowFrontEnd(std::string* error) {
+  return krv::OpenWindow(*error).release();
+}

@@ -11,17 +11,17 @@
 namespace krv {
 namespace {
 
-// A fetch is one look-up, one open and one read: the iterations fetch from
-// the spooled files some hundred times each.
+// The spooled files stay open for the run (files::ReadHeld): the
+// iterations fetch from them some hundred times each.
 Status FetchFromFile(std::string_view name, int first, std::span<float> x) {
-  std::vector<std::uint8_t> bytes;
-  Status read =
-      files::ReadBytes(name, static_cast<std::int64_t>(first - 1) * 4, x.size() * 4, bytes);
-  if (!read) {
+  std::vector<std::uint8_t> bytes(x.size() * 4);
+  std::size_t got = 0;
+  if (Status read = files::ReadHeld(name, static_cast<std::int64_t>(first - 1) * 4, bytes, got);
+      !read) {
     if (files::Exists(name)) return read;
-    bytes.clear();  // records never written read as zero
+    got = 0;  // records never written read as zero
   }
-  bytes.resize(x.size() * 4);  // so do those past the end
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
   for (std::size_t i = 0; i < x.size(); ++i) {
     x[i] = files::GetSingle(std::span<const std::uint8_t>(bytes).subspan(i * 4, 4));
     if (!std::isfinite(x[i])) {
@@ -35,11 +35,11 @@ Status FetchFromFile(std::string_view name, int first, std::span<float> x) {
 Status TransferFile(StoreMode mode, std::string_view name, int first, std::span<float> x) {
   if (x.empty()) return Status::Ok();
   if (mode != StoreMode::Store) return FetchFromFile(name, first, x);
-  files::RecordFile file;
-  if (Status opened = file.Open(name, 4); !opened) return opened;
-  Status moved = file.WriteSingles(first, x);
-  Status closed = file.Close();
-  return moved ? closed : moved;
+  std::vector<std::uint8_t> bytes(x.size() * 4);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    files::PutSingle(std::span<std::uint8_t>(bytes).subspan(i * 4, 4), x[i]);
+  }
+  return files::WriteHeld(name, static_cast<std::int64_t>(first - 1) * 4, bytes);
 }
 
 void TransferMemory(StoreMode mode, Vector1<float>& store, int first, std::span<float> x) {

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/frontends.h"
 
 namespace krv {
@@ -105,6 +107,21 @@ TEST(ConsoleServices, FreeMemoryAndEnd) {
 TEST(ConsoleServices, ShellRunsACommand) {
   Console console = ScriptConsole("");
   EXPECT_EQ(console.RunShell("exit 7"), 7);
+
+  // A file held open before the shell replaced it is read afresh after it.
+  char folder[] = "/tmp/krv-shell-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string held = std::string(folder) + "/seis.tmp";
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  ASSERT_TRUE(files::WriteHeld(held, 0, old));
+  ASSERT_TRUE(files::ReplaceFile(std::string(folder) + "/new", "new"));
+  EXPECT_EQ(console.RunShell("mv " + std::string(folder) + "/new " + held), 0);
+  std::vector<std::uint8_t> bytes(3);
+  std::size_t got = 0;
+  ASSERT_TRUE(files::ReadHeld(held, 0, bytes, got));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+  files::ReleaseHeldFiles();
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Clocks, FixedClockReadsAsSet) {

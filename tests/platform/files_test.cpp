@@ -266,6 +266,53 @@ TEST_F(FilesTest, SmallOperations) {
             "Cannot read C:\\TMP\\B.DAT: no such file");
 }
 
+// A held file stays open between transfers, yet must always be the file
+// that its name leads to: after a replace or a removal, and from another
+// current directory.
+TEST_F(FilesTest, HeldFilesAreTheFilesTheirNamesLeadTo) {
+  const auto bytesOf = [](std::string_view text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  };
+  const auto read = [](std::string_view name, std::int64_t offset, std::size_t count) {
+    std::vector<std::uint8_t> bytes(count, 0xEE);
+    std::size_t got = 0;
+    const Status status = ReadHeld(name, offset, bytes, got);
+    bytes.resize(got);
+    return std::pair{status, std::string(bytes.begin(), bytes.end())};
+  };
+
+  ASSERT_TRUE(WriteHeld("seis.tmp", 4, bytesOf("4567")));  // made, the gap reads as zeros
+  ASSERT_TRUE(WriteHeld("seis.tmp", 0, bytesOf("0123")));
+  EXPECT_EQ(Get(work_ / "seis.tmp"), "01234567");
+  EXPECT_EQ(read("SEIS.TMP", 2, 4).second, "2345");
+  EXPECT_EQ(read("seis.tmp", 6, 10).second, "67");  // fewer at the end
+
+  ASSERT_TRUE(ReplaceFile("seis.tmp", "abcdefgh", false));
+  EXPECT_EQ(read("seis.tmp", 0, 8).second, "abcdefgh");
+  ASSERT_TRUE(WriteHeld("seis.tmp", 0, bytesOf("AB")));
+  EXPECT_EQ(Get(work_ / "seis.tmp"), "ABcdefgh");
+  ASSERT_TRUE(RemoveFile("seis.tmp"));
+  EXPECT_EQ(read("seis.tmp", 0, 4).first.message(), "Cannot read seis.tmp: no such file");
+  EXPECT_FALSE(Exists("seis.tmp"));  // a read makes nothing
+
+  fs::create_directories(work_ / "other");
+  ASSERT_TRUE(ReplaceFile("other/seis.tmp", "other", false));
+  ASSERT_TRUE(WriteHeld("seis.tmp", 0, bytesOf("here")));
+  fs::current_path(work_ / "other");
+  EXPECT_EQ(read("seis.tmp", 0, 8).second, "other");
+  fs::current_path(work_);
+  EXPECT_EQ(read("seis.tmp", 0, 8).second, "here");
+
+  EXPECT_EQ(WriteHeld("no/seis.tmp", 0, bytesOf("x")).message(),
+            "Cannot open no/seis.tmp: no such directory");
+  EXPECT_EQ(WriteHeld("other", 0, bytesOf("x")).message(), "Cannot open other: it is a directory");
+  EXPECT_EQ(WriteHeld("D:\\seis.tmp", 0, bytesOf("x")).message(),
+            "Cannot open D:\\seis.tmp: invalid drive");
+  EXPECT_EQ(read("seis.tmp", -1, 4).first.message(),
+            "Cannot read seis.tmp: position before the start");
+  ReleaseHeldFiles();
+}
+
 TEST_F(FilesTest, RecordsAreLittleEndianAndUnwrittenOnesReadZero) {
   RecordFile file;
   ASSERT_TRUE(file.Open("SEIS.TMP", 4));
