@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -35,6 +36,16 @@ Mat MatrixOf(const TensorElements& t) {
 Mat DoubleCoupleMatrix(double f, double d, double l) {
   const Array1<double, 6> t = testing::UnitTensorOf(testing::FaultOf(f, d, l));
   return {{{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}}};
+}
+
+// The ray of a point inside or on the circle of the equal-area projection,
+// r = sqrt 2 sin(i / 2) at azimuth phi from the y axis; false beyond it.
+bool RayOfPoint(const UnitPoint& p, double& takeOff, double& azimuth) {
+  const double r = std::hypot(p.x, p.y);
+  if (!(r <= 1 + 1e-12)) return false;
+  takeOff = 2 * std::asin(std::min(r, 1.0) / std::sqrt(2.0));
+  azimuth = std::atan2(p.x, p.y);
+  return true;
 }
 
 TensorElements ElementsOf(const Mat& m) {
