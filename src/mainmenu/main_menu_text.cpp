@@ -144,11 +144,6 @@ std::string ScaledVariance(float variance, float scale) {
   return FillTemplate(FnFmtE(4, 3), static_cast<double>(variance) * scale);
 }
 
-std::string TTestTail(float mean, float sd, float t) {
-  return " Mean Dif= " + FillTemplate(FnFmtE(5, 3), mean) +
-         "  SD Dif= " + FillTemplate(FnFmtE(5, 3), sd) + "  t=" + FillTemplate(FnFmtF(5, 2), t);
-}
-
 std::vector<int> ToggleSourceModel(ChainCommon& c) {
   c.inversion.MomentTensorMode = !c.inversion.MomentTensorMode;
   std::vector<int> withoutDoubleCouple;

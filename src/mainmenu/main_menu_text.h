@@ -40,8 +40,6 @@ std::string DataVarianceLine(const ChainCommon& c);
 std::string RatioLine(const ChainCommon& c);
 // Row 12 values: unweighted and weighted model variance, each E(4, 3).
 std::string ScaledVariance(float variance, float scale);
-// Row 18 from column 10 onwards, without the degrees of freedom: " Mean Dif= " ...
-std::string TTestTail(float mean, float sd, float t);
 // A number in a template of the common set, "*" filled when it cannot fit.
 std::string FillTemplate(const std::string& tmpl, double value);
 

@@ -2,19 +2,18 @@
 
 #include <cmath>
 
+#include "common/eigen.h"
 #include "common/helpers.h"
 
 namespace krv {
 namespace {
-
-using Vec = Array1<double, 3>;
 
 // Components below this are rounding left by single-precision angles; an
 // axis or a normal that close to the horizontal is taken as horizontal.
 constexpr double kFlat = 1e-6;
 
 struct NormalAndSlip {
-  Vec n, u;
+  Vector3 n, u;
 };
 
 NormalAndSlip FaultVectors(double f, double d, double r) {
@@ -26,16 +25,6 @@ NormalAndSlip FaultVectors(double f, double d, double r) {
   v.u(2) = std::cos(r) * std::sin(f) - std::cos(d) * std::sin(r) * std::cos(f);
   v.u(3) = -std::sin(r) * std::sin(d);
   return v;
-}
-
-double Dot(const Vec& a, const Vec& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
-
-Vec Cross(const Vec& a, const Vec& b) {
-  Vec c;
-  c(1) = a(2) * b(3) - a(3) * b(2);
-  c(2) = a(3) * b(1) - a(1) * b(3);
-  c(3) = a(1) * b(2) - a(2) * b(1);
-  return c;
 }
 
 // An angle in [0, 2 pi), with what rounds to 2 pi in single precision taken as 0.
@@ -54,7 +43,7 @@ double RakeWithin(double rake) {
 }
 
 // The plane with normal `normal` and slip `slip`, either sign of the normal.
-FaultPlane PlaneOf(Vec normal, Vec slip) {
+FaultPlane PlaneOf(Vector3 normal, Vector3 slip) {
   if (std::fabs(normal(3)) < kFlat) normal(3) = 0;
   if (normal(3) > 0) {  // the formulas take the normal of the hanging wall, pointing up
     for (int c = 1; c <= 3; ++c) {
@@ -67,14 +56,14 @@ FaultPlane PlaneOf(Vec normal, Vec slip) {
   // A horizontal plane has no strike of its own: it strikes along the slip.
   const double strike =
       horizontal < kFlat ? std::atan2(slip(2), slip(1)) : std::atan2(-normal(1), normal(2));
-  Vec along, upDip;
+  Vector3 along, upDip;
   along(1) = std::cos(strike);
   along(2) = std::sin(strike);
   along(3) = 0;
   upDip(1) = std::cos(dip) * std::sin(strike);
   upDip(2) = -std::cos(dip) * std::cos(strike);
   upDip(3) = -std::sin(dip);
-  const double rake = RakeWithin(std::atan2(Dot(slip, upDip), Dot(slip, along)));
+  const double rake = RakeWithin(std::atan2(Dot3(slip, upDip), Dot3(slip, along)));
   FaultPlane plane;
   plane.Strike = static_cast<float>(Azimuth0To2Pi(strike));
   plane.Dip = static_cast<float>(dip);
@@ -84,8 +73,8 @@ FaultPlane PlaneOf(Vec normal, Vec slip) {
 
 // Azimuth and plunge of the line along v, pointing down; a horizontal line
 // keeps the direction of v.
-AxisDirection DirectionOf(Vec v) {
-  const double length = std::sqrt(Dot(v, v));
+AxisDirection DirectionOf(Vector3 v) {
+  const double length = VectorLength3(v);
   for (int c = 1; c <= 3; ++c) v(c) /= length;
   if (std::fabs(v(3)) < kFlat) v(3) = 0;
   if (v(3) < 0) {
@@ -106,7 +95,7 @@ FaultPlane AuxiliaryPlane(float strike, float dip, float rake) {
 
 PtbAxesResult PtbAxes(float strike, float dip, float rake) {
   const NormalAndSlip v = FaultVectors(strike, dip, rake);
-  Vec t, p;
+  Vector3 t, p;
   for (int c = 1; c <= 3; ++c) {
     t(c) = -(v.n(c) + v.u(c));
     p(c) = v.u(c) - v.n(c);
@@ -114,12 +103,12 @@ PtbAxesResult PtbAxes(float strike, float dip, float rake) {
   PtbAxesResult axes;
   axes.T = DirectionOf(t);
   axes.P = DirectionOf(p);
-  axes.B = DirectionOf(Cross(AxisVector(axes.T), AxisVector(axes.P)));
+  axes.B = DirectionOf(Cross3(AxisVector(axes.T), AxisVector(axes.P)));
   return axes;
 }
 
 Array1<double, 3> AxisVector(const AxisDirection& axis) {
-  Vec v;
+  Vector3 v;
   v(1) = std::cos(axis.Plunge) * std::cos(axis.Azimuth);
   v(2) = std::cos(axis.Plunge) * std::sin(axis.Azimuth);
   v(3) = std::sin(axis.Plunge);

@@ -342,14 +342,6 @@ UnitPoint ProjectEqualArea(double takeOff, double azimuth) {
   return {r * std::sin(azimuth), r * std::cos(azimuth)};
 }
 
-bool RayOfPoint(const UnitPoint& p, double& takeOff, double& azimuth) {
-  const double r = std::hypot(p.x, p.y);
-  if (!(r <= 1 + 1e-12)) return false;
-  takeOff = 2 * std::asin(std::min(r, 1.0) / kSqrt2);
-  azimuth = std::atan2(p.x, p.y);
-  return true;
-}
-
 UnitPoint AxisPoint(double azimuth, double plunge) {
   return ProjectEqualArea(kPiD / 2 - plunge, azimuth);
 }

@@ -66,8 +66,6 @@ double TensorRadiation(SphereWave wave, const TensorElements& m, double takeOff,
 TensorElements DoubleCoupleTensor(const DoubleCoupleAngles& dc);
 
 UnitPoint ProjectEqualArea(double takeOff, double azimuth);
-// The ray of a point inside or on the circle; false beyond it.
-bool RayOfPoint(const UnitPoint& p, double& takeOff, double& azimuth);
 // A principal or P/T axis (azimuth, plunge below the horizontal): the ray
 // at take-off pi/2 - plunge.
 UnitPoint AxisPoint(double azimuth, double plunge);

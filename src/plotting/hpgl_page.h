@@ -8,7 +8,7 @@
 // 1021 plotter units per inch (1329 on 11 by 17 inch paper). The origin is
 // kept here rather than in the file, so it must outlive the program for a
 // page that continues a file: the plotting program keeps it in the common
-// block (Origin, SetOrigin).
+// block (PlotOriginX, PlotOriginY) and gives it back with SetPlotOrigin.
 #pragma once
 
 #include <string>
@@ -29,8 +29,6 @@ class HpglPage : public PlotFilePage {
   Origin PlotOrigin() const { return origin_; }
   void SetPlotOrigin(Origin origin) { origin_ = origin; }
   int PlotterUnits() const { return units_; }
-  double ScaleX() const { return scaleX_; }
-  double ScaleY() const { return scaleY_; }
 
  protected:
   void DoHeader() override;

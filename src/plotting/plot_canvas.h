@@ -21,7 +21,6 @@ class PlotCanvas {
   Page& Both() { return both_; }
   Page& Screen() { return screen_; }
   PlotFilePage& File() { return file_; }
-  const LetterSet* Letters() const { return letters_; }
 
   // Text whose middle lies at (cx, y) along a line at `angle` (0 or 90):
   // the start is moved back along the line by half the text's width. With

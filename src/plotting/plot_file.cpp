@@ -50,6 +50,20 @@ Status ReadWhole(std::string_view name, std::string& text) {
   return Status::Ok();
 }
 
+// The page in place of the plot file's trailer, or as a new file.
+Status JoinPlotPage(std::string_view plotFile, const std::string& page, PlotLanguage language) {
+  if (!files::Exists(plotFile)) return files::ReplaceFile(plotFile, page);
+  std::string joined;
+  Status status = ReadWhole(plotFile, joined);
+  if (!status) return status;
+  if (!RemovePlotTrailer(joined, language)) {
+    return Status::Fail(std::string(plotFile) + " does not end with a " +
+                        Trimmed(PlotLanguageName(language)) + " page: the row was not added");
+  }
+  joined += page;
+  return files::ReplaceFile(plotFile, joined);
+}
+
 }  // namespace
 
 PlotLanguage PlotLanguageOf(int code) {
@@ -123,18 +137,8 @@ bool RemovePlotTrailer(std::string& text, PlotLanguage language) {
 
 Status AppendPlotPage(std::string_view plotFile, std::string_view pageFile, PlotLanguage language) {
   std::string page;
-  Status status = ReadWhole(pageFile, page);
-  if (!status) return status;
-  if (!files::Exists(plotFile)) return files::ReplaceFile(plotFile, page);
-  std::string joined;
-  status = ReadWhole(plotFile, joined);
-  if (!status) return status;
-  if (!RemovePlotTrailer(joined, language)) {
-    return Status::Fail(std::string(plotFile) + " does not end with a " +
-                        Trimmed(PlotLanguageName(language)) + " page: the row was not added");
-  }
-  joined += page;
-  return files::ReplaceFile(plotFile, joined);
+  if (Status status = ReadWhole(pageFile, page); !status) return status;
+  return JoinPlotPage(plotFile, page, language);
 }
 
 Status SavePlotPage(std::string_view plotFile, std::string_view pageFile, PlotLanguage language,
@@ -182,15 +186,8 @@ Status PlotFilePage::Close() {
   if (discard_) return Status::Ok();
   std::string text;
   text.swap(out_);
-  if (!append_ || !files::Exists(fileName_)) return files::ReplaceFile(fileName_, text);
-  std::string joined;
-  Status status = ReadWhole(fileName_, joined);
-  if (!status) return status;
-  if (!RemovePlotTrailer(joined, language_)) {
-    return Status::Fail(fileName_ + " does not end with a " + Trimmed(PlotLanguageName(language_)) +
-                        " page: the page was not added");
-  }
-  return files::ReplaceFile(fileName_, joined + text);
+  if (!append_) return files::ReplaceFile(fileName_, text);
+  return JoinPlotPage(fileName_, text, language_);
 }
 
 PlotFilePage::Inches PlotFilePage::Paper(double x, double y) const {

@@ -42,6 +42,92 @@ std::optional<double> TypedNumber(Ui& ui) {
   return v;
 }
 
+// What the format viewer shows: the boxes of a format, or where the
+// seismograms of one page stand in it.
+struct FormatView {
+  bool positions = false;
+  int page = 1;   // 1 for P, 2 for SH
+  int shown = 1;  // the format drawn
+};
+
+std::optional<FormatView> AskFormatView(Ui& ui, const PlotSettings& plot) {
+  FormatView view;
+  NewLine(ui, "Show plot format template(0) or current seismogram positions(1) ");
+  const double what = TypedNumber(ui).value_or(0);
+  if (what != 0) {
+    NewLine(ui, "P(0) or S(1) seismogram positions shown ");
+    const std::optional<double> phase = TypedNumber(ui);
+    if (!phase || (*phase != 0 && *phase != 1)) return std::nullopt;
+    view.page = *phase == 0 ? 1 : 2;
+  }
+  NewLine(ui, " Plot format to show: 1 or 2 (CR for current format) ");
+  const double shownAnswer = TypedNumber(ui).value_or(0);
+  if (shownAnswer < 0 || shownAnswer > 2) return std::nullopt;
+  view.shown = shownAnswer == 0 ? FormatInUse(plot) : static_cast<int>(shownAnswer);
+  view.positions = what == 1;
+  return view;
+}
+
+void DrawFormatView(ScreenPage& screen, const FormatTables& tables, const ChainCommon& c,
+                    const FormatView& view) {
+  const PlotSettings& plot = c.plot;
+  const int shown = view.shown;
+  const int colour = 3;
+  const auto circle = [&](int k) {
+    if (plot.SpherePlot(k) && plot.SphereRadius(k) > 0) {
+      screen.Circle(plot.SphereX(k), plot.SphereY(k), plot.SphereRadius(k), 3, colour);
+    }
+  };
+  if (FormatInUse(plot) == 1) {
+    circle(view.positions ? view.page : 1);
+  } else {
+    circle(1);
+    circle(2);
+  }
+  const double w = plot.FormatWidth(shown);
+  const double h = plot.FormatHeight(shown);
+  const auto box = [&](double x, double y, const std::string& label) {
+    const std::vector<float> bx = {static_cast<float>(x), static_cast<float>(x + w),
+                                   static_cast<float>(x + w), static_cast<float>(x),
+                                   static_cast<float>(x)};
+    const std::vector<float> by = {static_cast<float>(y), static_cast<float>(y),
+                                   static_cast<float>(y + h), static_cast<float>(y + h),
+                                   static_cast<float>(y)};
+    screen.Polyline(bx, by, LineType::Solid, 0, colour);
+    screen.Text(kFontCourier, x + 2, y + 2, label, 0, 5);
+  };
+  if (!view.positions) {
+    for (int k = 1; k <= tables.Count(shown); ++k) {
+      const BoxCorner b = tables.Box(shown, k);
+      std::string label = " " + std::to_string(k);
+      if (k == plot.StfPosition) label += " STF";
+      if (k == plot.AmpScalePosition && c.inversion.AmplitudeMatching) label += " AMP";
+      box(b.x, b.y, label);
+    }
+    return;
+  }
+  for (int i = 1; i <= std::clamp(c.data.StationCount, 0, kMaxSeismograms); ++i) {
+    const Seismogram& s = c.seis(i);
+    const int k = s.PlotIndex(shown);
+    if (k <= 0 || !tables.Holds(shown, k)) continue;
+    if (shown == 1 && FnIsP(s) != (view.page == 1)) continue;
+    if (shown == 2) {
+      const BoxCorner b = tables.Box(2, k);
+      box(b.x, b.y, FnStationLabel(s));
+    } else {
+      box(s.PlotXY(1), s.PlotXY(2), FnStationLabel(s));
+    }
+  }
+  if (FormatInUse(plot) == 1 && view.page == 1 && tables.Holds(shown, plot.StfPosition)) {
+    const BoxCorner b = tables.Box(shown, plot.StfPosition);
+    box(b.x, b.y, "STF");
+  }
+  if (tables.Holds(shown, plot.AmpScalePosition)) {
+    const BoxCorner b = tables.Box(shown, plot.AmpScalePosition);
+    box(b.x, b.y, "AMP");
+  }
+}
+
 }  // namespace
 
 class PositionEditor {
@@ -182,83 +268,16 @@ void PlotProgram::EditSeismogramPositions() {
 }
 
 void PlotProgram::ViewPlotFormat() {
-  PlotSettings& plot = c_.plot;
   ui_.SetScreenMode(0);
   ui_.ClearScreen();
   ui_.SafeLocate(2, 1);
-  NewLine(ui_, "Show plot format template(0) or current seismogram positions(1) ");
-  const double what = TypedNumber(ui_).value_or(0);
-  int page = 1;
-  if (what != 0) {
-    NewLine(ui_, "P(0) or S(1) seismogram positions shown ");
-    const std::optional<double> phase = TypedNumber(ui_);
-    if (!phase || (*phase != 0 && *phase != 1)) return;
-    page = *phase == 0 ? 1 : 2;
-  }
-  NewLine(ui_, " Plot format to show: 1 or 2 (CR for current format) ");
-  const double shownAnswer = TypedNumber(ui_).value_or(0);
-  if (shownAnswer < 0 || shownAnswer > 2) return;
-  const int shown = shownAnswer == 0 ? FormatInUse(plot) : static_cast<int>(shownAnswer);
-  const bool positions = what == 1;
-
+  const std::optional<FormatView> view = AskFormatView(ui_, c_.plot);
+  if (!view) return;
   ui_.SetScreenMode(c_.config.ScreenType);
-  ui_.PrintAt(1, 1, " Format = " + std::to_string(shown));
+  ui_.PrintAt(1, 1, " Format = " + std::to_string(view->shown));
   ScreenPage screen = MakeScreenPage();
   screen.SetRowPosition(0);
-  const int colour = 3;
-  const auto circle = [&](int k) {
-    if (plot.SpherePlot(k) && plot.SphereRadius(k) > 0) {
-      screen.Circle(plot.SphereX(k), plot.SphereY(k), plot.SphereRadius(k), 3, colour);
-    }
-  };
-  if (FormatInUse(plot) == 1) {
-    circle(positions ? page : 1);
-  } else {
-    circle(1);
-    circle(2);
-  }
-  const double w = plot.FormatWidth(shown);
-  const double h = plot.FormatHeight(shown);
-  const auto box = [&](double x, double y, const std::string& label) {
-    const std::vector<float> bx = {static_cast<float>(x), static_cast<float>(x + w),
-                                   static_cast<float>(x + w), static_cast<float>(x),
-                                   static_cast<float>(x)};
-    const std::vector<float> by = {static_cast<float>(y), static_cast<float>(y),
-                                   static_cast<float>(y + h), static_cast<float>(y + h),
-                                   static_cast<float>(y)};
-    screen.Polyline(bx, by, LineType::Solid, 0, colour);
-    screen.Text(kFontCourier, x + 2, y + 2, label, 0, 5);
-  };
-  if (!positions) {
-    for (int k = 1; k <= tables_.Count(shown); ++k) {
-      const BoxCorner b = tables_.Box(shown, k);
-      std::string label = " " + std::to_string(k);
-      if (k == plot.StfPosition) label += " STF";
-      if (k == plot.AmpScalePosition && c_.inversion.AmplitudeMatching) label += " AMP";
-      box(b.x, b.y, label);
-    }
-  } else {
-    for (int i = 1; i <= std::clamp(c_.data.StationCount, 0, kMaxSeismograms); ++i) {
-      const Seismogram& s = c_.seis(i);
-      const int k = s.PlotIndex(shown);
-      if (k <= 0 || !tables_.Holds(shown, k)) continue;
-      if (shown == 1 && FnIsP(s) != (page == 1)) continue;
-      if (shown == 2) {
-        const BoxCorner b = tables_.Box(2, k);
-        box(b.x, b.y, FnStationLabel(s));
-      } else {
-        box(s.PlotXY(1), s.PlotXY(2), FnStationLabel(s));
-      }
-    }
-    if (FormatInUse(plot) == 1 && page == 1 && tables_.Holds(shown, plot.StfPosition)) {
-      const BoxCorner b = tables_.Box(shown, plot.StfPosition);
-      box(b.x, b.y, "STF");
-    }
-    if (tables_.Holds(shown, plot.AmpScalePosition)) {
-      const BoxCorner b = tables_.Box(shown, plot.AmpScalePosition);
-      box(b.x, b.y, "AMP");
-    }
-  }
+  DrawFormatView(screen, tables_, c_, *view);
   ui_.console.WaitKey();
   ui_.SetScreenMode(0);
 }

@@ -7,6 +7,7 @@
 #include "mainmenu/prm_writer.h"
 #include "platform/files.h"
 #include "plotting/hpgl_page.h"
+#include "plotting/language_menu.h"
 #include "shared/tokens.h"
 
 namespace krv {
@@ -238,20 +239,10 @@ void PlotProgram::ChooseFilePrefix() {
 }
 
 void PlotProgram::ChoosePlotLanguage() {
-  static constexpr const char* kItems[] = {
-      "0-PLOTCALL (Golden Software, Version 2 and higher)",
-      "1-PLOTCALL (Golden Software, before Version 2)",
-      "2-PostScript",
-      "3-HP LaserJet3",
-      "4-HP Plotter,8.5\"x11\"",
-      "5-HP Plotter,11\"x17\"",
-  };
-  int row = 14;
-  for (const char* item : kItems) ui_.PrintMenuItem(row++, 2, item);
-  std::string answer = std::to_string(static_cast<int>(c_.plot.PlotLanguage));
-  if (ui_.InputChoice(21, 2, "Plot language ", answer, "012345") == key::kEsc) return;
-  const int code = answer.empty() ? 0 : answer[0] - '0';
-  c_.plot.PlotLanguage = static_cast<PlotLang>(std::clamp(code, 0, 5));
+  const std::optional<int> chosen = AskPlotLanguage(ui_, static_cast<int>(c_.plot.PlotLanguage));
+  if (!chosen) return;
+  const int code = *chosen;
+  c_.plot.PlotLanguage = static_cast<PlotLang>(code);
   if (code >= 4) {
     ui_.PrintAt(22, 2, "Separate pens are: text=pen 1, data=pen2, synthetics=pen3");
     c_.config.SeparatePens =

@@ -101,7 +101,6 @@ void ScreenPage::DoDot(double x, double y, int pen) {
 }
 
 void ScreenPage::DoCircle(double x, double y, double radius, double stepDegrees, int pen) {
-  if (!shapes_) return;
   const double cx = x * scale_.pixelsPerMmX;
   const double cy = YPixel(y);
   const double step = std::fabs(stepDegrees);
@@ -119,7 +118,6 @@ void ScreenPage::DoCircle(double x, double y, double radius, double stepDegrees,
 }
 
 void ScreenPage::DoSymbol(bool filled, double x, double y, int code, double, double size) {
-  if (!shapes_) return;
   const SymbolShape shape = SymbolShapeOf(code);
   const double cx = x * scale_.pixelsPerMmX;
   const double cy = YPixel(y);

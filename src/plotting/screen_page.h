@@ -36,9 +36,6 @@ class ScreenPage : public Page {
   double RowPosition() const { return rowPosition_; }
   // Drawing stays inside the pixels x1..x2, y1..y2.
   void SetClip(int x1, int y1, int x2, int y2);
-  // Circles and symbols are drawn as on paper; without shapes the callers
-  // draw screen forms of their own.
-  void SetShapes(bool shown) { shapes_ = shown; }
 
   int XPixel(double x) const;
   int YPixel(double y) const;
@@ -68,7 +65,6 @@ class ScreenPage : public Page {
   int clipY1_;
   int clipX2_;
   int clipY2_;
-  bool shapes_ = true;
 };
 
 }  // namespace krv::plot

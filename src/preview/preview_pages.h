@@ -97,7 +97,6 @@ class PreviewPager {
   std::optional<Placed> Trace();
   // An empty slot; true when it ends the page that is open.
   bool EmptySlot();
-  bool PageOpen() const { return open_; }
   int Page() const { return page_; }  // 1 for a
   std::string FileName() const;       // of the page open or last opened
   // The name of the first page of a prefix.

@@ -10,6 +10,7 @@
 #include "launcher/startup.h"
 #include "platform/files.h"
 #include "platform/numfmt.h"
+#include "plotting/language_menu.h"
 #include "plotting/letter_set.h"
 #include "plotting/plot_file.h"
 #include "plotting/plot_layout.h"
@@ -181,19 +182,8 @@ class PreviewProgram {
   }
 
   void KeyLanguage() {
-    static constexpr const char* kItems[] = {
-        "0-PLOTCALL (Golden Software, Version 2 and higher)",
-        "1-PLOTCALL (Golden Software, before Version 2)",
-        "2-PostScript",
-        "3-HP LaserJet3",
-        "4-HP Plotter,8.5\"x11\"",
-        "5-HP Plotter,11\"x17\"",
-    };
-    int row = 14;
-    for (const char* item : kItems) ui_.PrintMenuItem(row++, 2, item);
-    std::string answer = std::to_string(language_);
-    if (ui_.InputChoice(21, 2, "Plot language ", answer, "012345") == key::kEsc) return;
-    language_ = std::clamp(answer.empty() ? 1 : answer[0] - '0', 0, 5);
+    if (const std::optional<int> chosen = plot::AskPlotLanguage(ui_, language_))
+      language_ = *chosen;
   }
 
   void KeyShell() { ui_.ShellToDos(); }

@@ -1,7 +1,6 @@
 #include "programs/run_program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "common/chain_common.h"
@@ -42,9 +41,8 @@ ChainStep StepOf(ChainProgram program) {
 }  // namespace
 
 int RunProgram(const std::function<void(Console&)>& program) {
-  const char* choice = std::getenv("KRV_DISPLAY");
   std::string error;
-  std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(choice ? choice : "", error);
+  std::unique_ptr<FrontEnd> frontEnd = OpenFrontEndFromEnvironment(error);
   if (!frontEnd) {
     std::fprintf(stderr, "krv: %s\n", error.c_str());
     return 1;

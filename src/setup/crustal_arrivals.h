@@ -36,7 +36,6 @@ class ArrivalTable {
   void Append(float delay, float amplitude1, float amplitude2);
   // Adds to entry a (1 .. capacity) and makes the count at least a.
   void AddAt(int a, float delay, double amplitude1, double amplitude2);
-  void SetCount(int count) { count_ = count; }
 
  private:
   Vector1<float> delays_;

@@ -21,6 +21,18 @@ DisplayMode ModeOfType(int screenType) {
 constexpr std::uint16_t kSolid = 0xFFFF;
 constexpr std::uint16_t kDashes = 0xF0F0;
 
+// The line, or the rectangle with these corners when `box`, in the 16-pixel
+// pattern given; the graphics cursor ends on the second point.
+void Stroke(Screen& screen, int x1, int y1, int x2, int y2, int colour, bool box,
+            std::uint16_t pattern) {
+  if (box) {
+    screen.Box(x1, y1, x2, y2, colour, pattern);
+  } else {
+    screen.Line(x1, y1, x2, y2, colour, pattern);
+  }
+  screen.MoveTo(x2, y2);
+}
+
 }  // namespace
 
 void Ui::SetScreenMode(int screenType) {
@@ -53,23 +65,11 @@ void Ui::LineTo(int x, int y, int colour, bool box) {
 }
 
 void Ui::DrawLine(int x1, int y1, int x2, int y2, int colour, bool box) {
-  Screen& screen = console.screen();
-  if (box) {
-    screen.Box(x1, y1, x2, y2, colour, kSolid);
-  } else {
-    screen.Line(x1, y1, x2, y2, colour, kSolid);
-  }
-  screen.MoveTo(x2, y2);
+  Stroke(console.screen(), x1, y1, x2, y2, colour, box, kSolid);
 }
 
 void Ui::DrawDashedLine(int x1, int y1, int x2, int y2, int colour, bool box) {
-  Screen& screen = console.screen();
-  if (box) {
-    screen.Box(x1, y1, x2, y2, colour, kDashes);
-  } else {
-    screen.Line(x1, y1, x2, y2, colour, kDashes);
-  }
-  screen.MoveTo(x2, y2);
+  Stroke(console.screen(), x1, y1, x2, y2, colour, box, kDashes);
 }
 
 void Ui::DrawCircle(int x, int y, int radius, int colour) {

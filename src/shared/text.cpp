@@ -15,6 +15,14 @@ std::string Repeat(char c, int n) {
   return std::string(static_cast<std::size_t>(n > 0 ? n : 0), c);
 }
 
+// Text in the colours of a role, then back to those of ordinary text (role 1).
+Pos PrintInRole(Ui& ui, int role, int row, int col, std::string_view text) {
+  ui.SetTextColour(role);
+  const Pos at = ui.PrintAt(row, col, text);
+  ui.SetTextColour(1);
+  return at;
+}
+
 }  // namespace
 
 Pos Ui::SafeLocate(int row, int col) {
@@ -40,24 +48,15 @@ Pos Ui::PrintAt(int row, int col, std::string_view text) {
 }
 
 Pos Ui::PrintValueAt(int row, int col, std::string_view text) {
-  SetTextColour(2);
-  const Pos at = PrintAt(row, col, text);
-  SetTextColour(1);
-  return at;
+  return PrintInRole(*this, 2, row, col, text);
 }
 
 Pos Ui::PrintBorderAt(int row, int col, std::string_view text) {
-  SetTextColour(3);
-  const Pos at = PrintAt(row, col, text);
-  SetTextColour(1);
-  return at;
+  return PrintInRole(*this, 3, row, col, text);
 }
 
 Pos Ui::PrintPromptAt(int row, int col, std::string_view text) {
-  SetTextColour(4);
-  const Pos at = PrintAt(row, col, text);
-  SetTextColour(1);
-  return at;
+  return PrintInRole(*this, 4, row, col, text);
 }
 
 Pos Ui::PrintUsingAt(int row, int col, std::string_view tmpl, double value) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "support/double_couple.h"
+
 namespace krv {
 namespace {
 
@@ -21,22 +23,8 @@ constexpr double kExactAngleTol = 1e-6;  // rad, angles from exact axes
 
 using Values = Array1<float, kSourceValues>;
 
-struct Fault {
-  Vector3 normal, slip;
-};
-
-// Normal and slip vector of strike f, dip g and rake h (radians) in north,
-// east, down (Aki and Richards 1980, box 4.4).
-Fault FaultOf(double f, double g, double h) {
-  Fault fault;
-  fault.normal(1) = -std::sin(g) * std::sin(f);
-  fault.normal(2) = std::sin(g) * std::cos(f);
-  fault.normal(3) = -std::cos(g);
-  fault.slip(1) = std::cos(h) * std::cos(f) + std::cos(g) * std::sin(h) * std::sin(f);
-  fault.slip(2) = std::cos(h) * std::sin(f) - std::cos(g) * std::sin(h) * std::cos(f);
-  fault.slip(3) = -std::sin(h) * std::sin(g);
-  return fault;
-}
+using Fault = testing::FaultVectors;
+using testing::FaultOf;
 
 // Rows T, P, B of the double couple: (n + d), (n - d) over root 2, n x d.
 Matrix3 ExactAxes(const Fault& fault) {
@@ -52,11 +40,8 @@ Matrix3 ExactAxes(const Fault& fault) {
 
 // The unit tensor n d + d n, in the source record.
 void StoreTensor(const Fault& fault, Values& sp) {
-  auto m = [&](int i, int j) {
-    return fault.normal(i) * fault.slip(j) + fault.slip(i) * fault.normal(j);
-  };
-  const double elements[] = {m(1, 1), m(2, 2), m(3, 3), m(1, 2), m(1, 3), m(2, 3)};
-  for (int k = 1; k <= 6; ++k) sp(k + 7) = static_cast<float>(elements[k - 1]);
+  const Array1<double, 6> elements = testing::UnitTensorOf(fault);
+  for (int k = 1; k <= 6; ++k) sp(k + 7) = static_cast<float>(elements(k));
 }
 
 double AngleGap(double a, double b) {

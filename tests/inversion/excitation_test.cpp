@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/double_couple.h"
+
 namespace krv {
 namespace {
 
@@ -18,22 +20,12 @@ const Mechanism kMechanisms[] = {{0, 45, 90},    {40, 55, 70},   {300, 70, 160},
                                  {200, 35, 100}, {280, 50, 110}, {17, 12, -45},  {123, 88, -170}};
 const double kAzimuths[] = {0, 37, 95, 181, 266, 341};
 
-// The unit tensor n d + d n of a fault in north, east, down (Aki and
-// Richards 1980, box 4.4), as Mnn, Mee, Mdd, Mne, Mnd, Med.
+// The unit tensor of a mechanism given in degrees, in single precision.
 Array1<float, 6> TensorOf(const Mechanism& m) {
-  const double f = m.strike * kDeg, g = m.dip * kDeg, h = m.rake * kDeg;
-  const double n[3] = {-std::sin(g) * std::sin(f), std::sin(g) * std::cos(f), -std::cos(g)};
-  const double d[3] = {std::cos(h) * std::cos(f) + std::cos(g) * std::sin(h) * std::sin(f),
-                       std::cos(h) * std::sin(f) - std::cos(g) * std::sin(h) * std::cos(f),
-                       -std::sin(h) * std::sin(g)};
-  auto e = [&](int i, int j) { return static_cast<float>(n[i] * d[j] + d[i] * n[j]); };
+  const Array1<double, 6> e =
+      testing::UnitTensorOf(testing::FaultOf(m.strike * kDeg, m.dip * kDeg, m.rake * kDeg));
   Array1<float, 6> t;
-  t(1) = e(0, 0);
-  t(2) = e(1, 1);
-  t(3) = e(2, 2);
-  t(4) = e(0, 1);
-  t(5) = e(0, 2);
-  t(6) = e(1, 2);
+  for (int k = 1; k <= 6; ++k) t(k) = static_cast<float>(e(k));
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/tensor.h"
+#include "support/double_couple.h"
 
 namespace krv {
 namespace {
@@ -13,36 +14,7 @@ namespace {
 constexpr double kDeg = kPi / 180;
 
 using Vec = Array1<double, 3>;
-
-struct Fault {
-  Vec normal, slip;
-};
-
-// Normal and slip of strike f, dip d, rake r in north, east, down (Aki and
-// Richards 1980, box 4.4), written out here apart from the code under test.
-Fault FaultOf(double f, double d, double r) {
-  Fault v;
-  v.normal(1) = -std::sin(d) * std::sin(f);
-  v.normal(2) = std::sin(d) * std::cos(f);
-  v.normal(3) = -std::cos(d);
-  v.slip(1) = std::cos(r) * std::cos(f) + std::cos(d) * std::sin(r) * std::sin(f);
-  v.slip(2) = std::cos(r) * std::sin(f) - std::cos(d) * std::sin(r) * std::cos(f);
-  v.slip(3) = -std::sin(r) * std::sin(d);
-  return v;
-}
-
-// Mnn, Mee, Mdd, Mne, Mnd, Med of n u + u n.
-Array1<double, 6> TensorOf(const Fault& v) {
-  auto m = [&](int i, int j) { return v.normal(i) * v.slip(j) + v.slip(i) * v.normal(j); };
-  Array1<double, 6> t;
-  t(1) = m(1, 1);
-  t(2) = m(2, 2);
-  t(3) = m(3, 3);
-  t(4) = m(1, 2);
-  t(5) = m(1, 3);
-  t(6) = m(2, 3);
-  return t;
-}
+using testing::FaultOf;
 
 double LargestGap(const Array1<double, 6>& a, const Array1<double, 6>& b) {
   double gap = 0;
@@ -65,7 +37,7 @@ std::string Check(double strikeDeg, double dipDeg, double rakeDeg) {
   const float f = static_cast<float>(strikeDeg * kDeg);
   const float d = static_cast<float>(dipDeg * kDeg);
   const float r = static_cast<float>(rakeDeg * kDeg);
-  const Array1<double, 6> tensor = TensorOf(FaultOf(f, d, r));
+  const Array1<double, 6> tensor = testing::UnitTensorOf(FaultOf(f, d, r));
 
   // The tensor's own axes, from the eigen-analysis.
   Source s;
@@ -93,7 +65,7 @@ std::string Check(double strikeDeg, double dipDeg, double rakeDeg) {
   const FaultPlane aux = AuxiliaryPlane(f, d, r);
   if (aux.Dip < 0 || aux.Dip > kPi / 2 + 1e-7) return "auxiliary dip out of range";
   if (aux.Strike < 0 || aux.Strike >= 2 * kPi) return "auxiliary strike out of range";
-  if (LargestGap(TensorOf(FaultOf(aux.Strike, aux.Dip, aux.Rake)), tensor) > 2e-6) {
+  if (LargestGap(testing::UnitTensorOf(FaultOf(aux.Strike, aux.Dip, aux.Rake)), tensor) > 2e-6) {
     return "auxiliary plane is another source";
   }
   if (LargestGap(DoubleCoupleTensor(f, d, r, 0), tensor) > 1e-12)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/double_couple.h"
 
 namespace krv {
 namespace {
@@ -29,17 +32,20 @@ Mat MatrixOf(const TensorElements& t) {
   return {{{t.Mnn, t.Mne, t.Mnd}, {t.Mne, t.Mee, t.Med}, {t.Mnd, t.Med, t.Mdd}}};
 }
 
-// n u + u n from the fault normal and the slip (Aki and Richards, box 4.4).
+// n u + u n of strike f, dip d and rake l as a matrix.
 Mat DoubleCoupleMatrix(double f, double d, double l) {
-  const Vec n = {-std::sin(d) * std::sin(f), std::sin(d) * std::cos(f), -std::cos(d)};
-  const Vec u = {std::cos(l) * std::cos(f) + std::cos(d) * std::sin(l) * std::sin(f),
-                 std::cos(l) * std::sin(f) - std::cos(d) * std::sin(l) * std::cos(f),
-                 -std::sin(l) * std::sin(d)};
-  Mat m{};
-  for (int a = 0; a < 3; ++a) {
-    for (int b = 0; b < 3; ++b) m[a][b] = n[a] * u[b] + u[a] * n[b];
-  }
-  return m;
+  const Array1<double, 6> t = testing::UnitTensorOf(testing::FaultOf(f, d, l));
+  return {{{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}}};
+}
+
+// The ray of a point inside or on the circle of the equal-area projection,
+// r = sqrt 2 sin(i / 2) at azimuth phi from the y axis; false beyond it.
+bool RayOfPoint(const UnitPoint& p, double& takeOff, double& azimuth) {
+  const double r = std::hypot(p.x, p.y);
+  if (!(r <= 1 + 1e-12)) return false;
+  takeOff = 2 * std::asin(std::min(r, 1.0) / std::sqrt(2.0));
+  azimuth = std::atan2(p.x, p.y);
+  return true;
 }
 
 TensorElements ElementsOf(const Mat& m) {
