@@ -88,7 +88,7 @@ TEST(KrvInt, AsksBeforeReplacingAnExistingOutput) {
 
 // The SEISMOGRAM MENU's choice of the next seismogram: N in the processing
 // order (pmg, then col) past skipped ones, F and R to go back, and a typed
-// a4,i1,i1 specification.
+// choice of four characters and two digits.
 TEST(KrvInt, TheSeismogramMenuChoosesTheNextSeismogram) {
   ProgramFixture f;
   WriteInputFiles(f);

@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/serial.h"
+#include "support/file_size_limit.h"
 
 namespace krv::files {
 namespace {
@@ -166,27 +165,7 @@ TEST(SplitLines, LineEndsAndCtrlZ) {
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
 }
 
-// Lets the next writes of this process go no further than `bytes` into a
-// file, as a full disk would; the kernel cuts the write short, then refuses.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
+using testing::FileSizeLimit;
 TEST_F(FilesTest, FailedReplaceLeavesTheOldFileWhole) {
   const std::string old = "the old contents\n";
   Put(root_ / "DATA" / "PKD.INV", old);

@@ -2,9 +2,7 @@
 // full) and at the start (a directory in the file's place): the writer says
 // so, the old file stands byte for byte, and nothing is left beside it.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,34 +22,12 @@
 #include "setup/parameter_reader.h"
 #include "setup/setup_fixture.h"
 #include "shared/ui_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace krv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets the writes of this process go no further than `bytes` into a file,
-// as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 std::string Get(const fs::path& path) {
   std::ostringstream text;
