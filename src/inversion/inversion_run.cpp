@@ -1,10 +1,12 @@
 #include "inversion/inversion_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
 #include "common/tensor.h"
+#include "common/workers.h"
 #include "inversion/least_squares.h"
 #include "inversion/misfit.h"
 #include "inversion/model_update.h"
@@ -50,6 +52,9 @@ class InversionRun {
   RunEnd Iterate(int i);
   RunEnd RunCategory(int g);
   RunEnd PassOverSeismograms(const PassFlags& flags, bool polled);
+  struct Share;
+  void FormShare(const PassFlags& flags, Share& share, const std::function<bool()>& stop);
+  void RestoreShares(int from, int count);
   RunEnd SolveCategory(int g);
   bool VarianceTestEndsRun(int i);
   RunEnd UpdateCategory(int g);
@@ -83,8 +88,20 @@ class InversionRun {
   // Per category.
   MisfitSums sums_;
   NormalSystem system_;
-  SeismogramWork work_;
-  std::vector<float> weightedResidual_;
+
+  // One seismogram's part of a pass, formed beside the others. Kept from
+  // pass to pass for the room of its traces.
+  struct Share {
+    int seismogram = 0;
+    Seismogram before;  // as the pass found it
+    SeismogramWork work;
+    FormOutcome outcome;
+    MisfitSums sums;
+    NormalSystem system;
+    std::vector<float> weightedResidual;
+    SeismogramFit fit;
+  };
+  std::vector<Share> shares_;
 
   bool syntheticsCurrent_ = false;  // the store holds the synthetics of the model
   bool modelChanged_ = false;
@@ -175,45 +192,108 @@ RunEnd InversionRun::RunCategory(int g) {
 
 // Forms every seismogram that takes part; with partials adds it to the
 // misfit and the normal equations; on the final pass of the last category
-// stores its synthetic.
+// stores its synthetic. The seismograms are formed side by side, each
+// changing only its own values; the synthetics are stored and the sums
+// added up afterwards in the order of the seismograms, so that every result
+// is the one that forming them one after the other gives. A pass that ends
+// early leaves the seismograms after the one it ended at as it found them.
 RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
   const bool storing = flags.FinalPass && flags.Category == flags.LastCategory;
+  int count = 0;
   for (int i = 1; i <= model_.data.StationCount; ++i) {
     Seismogram& s = model_.seis(i);
     if (!s.InUse) continue;
     sums_.TotalDataCount += std::max(0, WindowSamples(s));
     if (!TakesPart(s, flags.FinalPass)) continue;
-    const auto stop = [this, i, polled] { return polled && observer_.StopRequested(i); };
-    const FormOutcome formed = FormSeismogram(model_, routines_, numbering_, flags, i, work_, stop);
-    switch (formed.end) {
+    if (static_cast<int>(shares_.size()) <= count) shares_.emplace_back();
+    Share& share = shares_[static_cast<std::size_t>(count++)];
+    share.seismogram = i;
+    share.before = s;
+  }
+
+  std::atomic<bool> stopSeen = false;
+  std::atomic<int> formed = 0;
+  const std::function<bool()> stop = [&stopSeen] {
+    return stopSeen.load(std::memory_order_relaxed);
+  };
+  const auto poll = [&] {
+    if (stopSeen.load()) return;
+    const int shown = std::min(formed.load(), count - 1);
+    if (observer_.StopRequested(shares_[static_cast<std::size_t>(shown)].seismogram)) {
+      stopSeen.store(true);
+    }
+  };
+  ForEachInParallel(
+      count,
+      [&](int k) {
+        FormShare(flags, shares_[static_cast<std::size_t>(k)], stop);
+        formed.fetch_add(1);
+      },
+      polled && count > 0 ? std::function<void()>(poll) : std::function<void()>());
+  // A stop seen after the last seismogram was formed ends the pass too.
+  const bool stopped = stopSeen.load();
+
+  for (int k = 0; k < count; ++k) {
+    Share& share = shares_[static_cast<std::size_t>(k)];
+    const int i = share.seismogram;
+    Seismogram& s = model_.seis(i);
+    model_.data.CurrentDt = s.SampleInterval;
+    if (share.work.ApparentTauSet) inv_.CurrentApparentTau = share.work.ApparentTau;
+    if (share.outcome.end != FormEnd::Formed) RestoreShares(k + 1, count);
+    switch (share.outcome.end) {
       case FormEnd::Formed: break;
       case FormEnd::Stopped: return RunEnd::Stopped;
       case FormEnd::NegativeArrival:
         observer_.Message(kNegativeArrival);
         return RunEnd::NegativeArrival;
       case FormEnd::StoreFailed:
-        observer_.Message(formed.status.message());
+        observer_.Message(share.outcome.status.message());
         return RunEnd::StoreFailed;
     }
-    if (work_.Compared) {
-      weightedResidual_.assign(static_cast<std::size_t>(work_.NData), 0.0f);
-      const SeismogramFit fit = SeismogramMisfit(work_.Synthetic, s.Magnification, work_.Observed,
-                                                 s.SeismogramWeight, inv_.AmplitudeMatching,
-                                                 Code(s.StationTypeCode), weightedResidual_, sums_);
-      s.ResidualVariance = fit.residualVariance;
-      const double scale = static_cast<double>(s.Magnification) * s.SeismogramWeight / fit.norm;
-      AccumulateNormalEquations(system_, work_.Partial, work_.NData, weightedResidual_, scale,
-                                work_.ShiftedRuns);
+    if (share.work.Compared) {
+      s.ResidualVariance = share.fit.residualVariance;
+      AddMisfitSums(sums_, share.sums);
+      AddNormalSystem(system_, share.system);
     }
     if (storing) {
-      if (Status stored = StoreSynthetic(model_, i, work_); !stored) {
+      if (Status stored = StoreSynthetic(model_, i, share.work); !stored) {
+        RestoreShares(k + 1, count);
         observer_.Message(stored.message());
         return RunEnd::StoreFailed;
       }
     }
   }
   if (storing) syntheticsCurrent_ = true;
-  return RunEnd::Completed;
+  return stopped ? RunEnd::Stopped : RunEnd::Completed;
+}
+
+// The part of a pass that may run beside the others: the traces of one
+// seismogram fetched and its sources summed, then its misfit and normal
+// equations, each into sums of its own begun from zero.
+void InversionRun::FormShare(const PassFlags& flags, Share& share,
+                             const std::function<bool()>& stop) {
+  SeismogramWork& work = share.work;
+  share.outcome = PrepareSeismogram(model_, routines_, flags, share.seismogram, work);
+  if (share.outcome.end != FormEnd::Formed) return;
+  share.outcome.end = FormPrepared(model_, numbering_, flags, share.seismogram, work, stop);
+  if (share.outcome.end != FormEnd::Formed || !work.Compared) return;
+  const Seismogram& s = model_.seis(share.seismogram);
+  share.weightedResidual.assign(static_cast<std::size_t>(work.NData), 0.0f);
+  share.sums = {};
+  share.fit = SeismogramMisfit(work.Synthetic, s.Magnification, work.Observed, s.SeismogramWeight,
+                               inv_.AmplitudeMatching, Code(s.StationTypeCode),
+                               share.weightedResidual, share.sums);
+  const double scale = static_cast<double>(s.Magnification) * s.SeismogramWeight / share.fit.norm;
+  share.system.Reset(system_.n);
+  AccumulateNormalEquations(share.system, work.Partial, work.NData, share.weightedResidual, scale,
+                            work.ShiftedRuns);
+}
+
+void InversionRun::RestoreShares(int from, int count) {
+  for (int k = from; k < count; ++k) {
+    const Share& share = shares_[static_cast<std::size_t>(k)];
+    model_.seis(share.seismogram) = share.before;
+  }
 }
 
 // Variances, the damped solve, positivity and the errors of category g.

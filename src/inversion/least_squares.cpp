@@ -253,6 +253,13 @@ void AccumulateNormalEquations(NormalSystem& system, const ColumnMatrix& partial
   }
 }
 
+void AddNormalSystem(NormalSystem& total, const NormalSystem& one) {
+  const std::size_t cells = std::min(total.matrix.size(), one.matrix.size());
+  for (std::size_t k = 0; k < cells; ++k) total.matrix[k] += one.matrix[k];
+  const std::size_t rows = std::min(total.rhs.size(), one.rhs.size());
+  for (std::size_t k = 0; k < rows; ++k) total.rhs[k] += one.rhs[k];
+}
+
 void DampNormalEquations(NormalSystem& system, double damping) {
   system.savedMatrix = system.matrix;
   system.savedRhs = system.rhs;

@@ -44,6 +44,12 @@ void AccumulateNormalEquations(NormalSystem& system, const ColumnMatrix& partial
                                std::span<const float> weightedResidual, double scale,
                                std::span<const ShiftedColumns> shiftedRuns = {});
 
+// Adds a system of the same size to `total`, element by element. A
+// seismogram's normal equations accumulated into a system of zeros add each
+// element once, so that adding them to the category's system gives the same
+// sums to the last bit as accumulating them into it directly.
+void AddNormalSystem(NormalSystem& total, const NormalSystem& one);
+
 // Keeps the undamped system, then adds `damping` to the diagonal.
 void DampNormalEquations(NormalSystem& system, double damping);
 // Puts the undamped system back and adds `damping` to the diagonal again.

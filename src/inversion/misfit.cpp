@@ -48,6 +48,19 @@ SeismogramFit SeismogramMisfit(std::span<const float> synthetic, double magnific
   return fit;
 }
 
+void AddMisfitSums(MisfitSums& total, const MisfitSums& one) {
+  total.ShapeRatioSum += one.ShapeRatioSum;
+  total.ShapeWeightSum += one.ShapeWeightSum;
+  total.UnweightedResidualSum += one.UnweightedResidualSum;
+  total.WeightedResidualSum += one.WeightedResidualSum;
+  total.TotalDataCount += one.TotalDataCount;
+  for (int k = 1; k <= kMaxPdt; ++k) {
+    total.PdtWeightSum(k) += one.PdtWeightSum(k);
+    total.PdtResidualSum(k) += one.PdtResidualSum(k);
+    total.PdtDataSum(k) += one.PdtDataSum(k);
+  }
+}
+
 Variances VariancesOf(const MisfitSums& sums, int pdtCount, int freeCount) {
   Variances v;
   const double count = static_cast<double>(sums.TotalDataCount);

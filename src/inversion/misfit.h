@@ -30,6 +30,11 @@ struct MisfitSums {
   Array1<double, kMaxPdt> PdtResidualSum;
 };
 
+// Adds the sums of one seismogram's SeismogramMisfit, begun from zero, to
+// the pass's sums. As each of its sums was added to once, the total is the
+// same to the last bit as if the seismogram had added to it directly.
+void AddMisfitSums(MisfitSums& total, const MisfitSums& one);
+
 struct SeismogramFit {
   double norm = 1;             // the synthetic's norm in shape matching, else 1
   float residualVariance = 0;  // mean squared residual of the seismogram

@@ -40,16 +40,7 @@ int WindowSamples(const Seismogram& s) { return std::min(s.WindowLength, s.DataP
 
 namespace {
 
-// What every source of one seismogram shares.
-struct Ray {
-  bool isP = true;
-  int components = 3;  // direct wave and its reflections
-  double dt = 1;
-  double slowness = 0;  // of the phase, s/km
-  double p = 0;         // for the geometry: the S slowness over Vp/Vs for SH
-  double azimuth = 0;   // radians
-  double refAmp = 0;    // free surface times spreading at the reference distance
-};
+using Ray = SeismogramRay;
 
 // Per source: the scaled excitation and the arrival of each component, in samples.
 struct SourceFrame {
@@ -164,13 +155,14 @@ SourceFrame FrameOf(const InversionModel& model, const Source& src, const Ray& r
 // Adds the elements of one component of one source to the component's
 // summed trace and to the STF derivatives, then the summed trace times the
 // excitation to the synthetic.
-bool AddComponent(InversionModel& model, const CategoryNumbers& numbers, bool stfDerivatives,
+bool AddComponent(const InversionModel& model, const CategoryNumbers& numbers, bool stfDerivatives,
                   bool firstStfColumnOnly, int i, int si, int u, const Ray& ray,
                   const SourceFrame& frame, SeismogramWork& work,
                   const std::function<bool()>& stop) {
   const Source& src = model.sources(si);
   const float tau = model.seis(i).ApparentTau(u);
-  model.inv.CurrentApparentTau = tau;
+  work.ApparentTauSet = true;
+  work.ApparentTau = tau;
   // A duration of whole samples shifts every element by the same fraction.
   const float inSamples = tau / static_cast<float>(ray.dt);
   const bool whole = inSamples == std::floor(inSamples);
@@ -302,7 +294,7 @@ std::optional<ShiftedColumns> ShiftedRunOf(const InversionModel& model,
   return ShiftedColumns{first, elements, step};
 }
 
-FormEnd FormSource(InversionModel& model, const ParameterNumbering& numbering,
+FormEnd FormSource(const InversionModel& model, const ParameterNumbering& numbering,
                    const PassFlags& flags, int i, int si, const Ray& ray, SeismogramWork& work,
                    const std::function<bool()>& stop) {
   const Source& src = model.sources(si);
@@ -333,23 +325,20 @@ FormEnd FormSource(InversionModel& model, const ParameterNumbering& numbering,
   return FormEnd::Formed;
 }
 
+// Rows of the traces formed, with room for the last sample's neighbours.
+int WorkRows(const SeismogramWork& work) { return std::max({work.NRows, work.NData, 0}) + 2; }
+
 }  // namespace
 
-FormOutcome FormSeismogram(InversionModel& model, const InversionRoutines& routines,
-                           const ParameterNumbering& numbering, const PassFlags& flags, int i,
-                           SeismogramWork& work, const std::function<bool()>& stop) {
+FormOutcome PrepareSeismogram(InversionModel& model, const InversionRoutines& routines,
+                              const PassFlags& flags, int i, SeismogramWork& work) {
   Seismogram& s = model.seis(i);
   work.NData = WindowSamples(s);
   work.HasWindow = s.WindowLength > 1;
   work.NRows = flags.FinalPass ? s.SynthPoints : std::min(work.NData + 1, s.SynthPoints);
   work.Compared = work.HasWindow && flags.WithPartials && !s.NoData && work.NData >= 1;
-  const int rows = std::max({work.NRows, work.NData, 0}) + 2;
-  work.Synthetic.assign(static_cast<std::size_t>(rows), 0.0f);
-  work.Shifted.assign(static_cast<std::size_t>(rows), 0.0f);
-  work.ComponentTrace.Reset(rows, 3);
-  work.Partial.Reset(rows, std::max(1, numbering.FreeCount(flags.Category)));
-  work.ShiftedRuns.clear();
-  model.data.CurrentDt = s.SampleInterval;
+  work.ApparentTauSet = false;
+  const int rows = WorkRows(work);
 
   work.Observed.clear();
   if (work.Compared) {
@@ -357,16 +346,41 @@ FormOutcome FormSeismogram(InversionModel& model, const InversionRoutines& routi
       return {FormEnd::StoreFailed, fetched};
     }
   }
-  const Ray ray = RayOf(model, routines, i, flags.FirstSourceDepth);
+  work.Ray = RayOf(model, routines, i, flags.FirstSourceDepth);
   for (float& v : work.Observed) v *= s.AmplitudeFactor;
-  if (Status fetched = FetchSourceTraces(model, i, ray, rows, work); !fetched) {
+  if (Status fetched = FetchSourceTraces(model, i, work.Ray, rows, work); !fetched) {
     return {FormEnd::StoreFailed, fetched};
   }
-  for (int si = 1; si <= model.inv.SourceCount; ++si) {
-    const FormEnd end = FormSource(model, numbering, flags, i, si, ray, work, stop);
-    if (end != FormEnd::Formed) return {end, {}};
-  }
   return {};
+}
+
+FormEnd FormPrepared(const InversionModel& model, const ParameterNumbering& numbering,
+                     const PassFlags& flags, int i, SeismogramWork& work,
+                     const std::function<bool()>& stop) {
+  const int rows = WorkRows(work);
+  work.Synthetic.assign(static_cast<std::size_t>(rows), 0.0f);
+  work.Shifted.assign(static_cast<std::size_t>(rows), 0.0f);
+  work.ComponentTrace.Reset(rows, 3);
+  work.Partial.Reset(rows, std::max(1, numbering.FreeCount(flags.Category)));
+  work.ShiftedRuns.clear();
+  for (int si = 1; si <= model.inv.SourceCount; ++si) {
+    const FormEnd end = FormSource(model, numbering, flags, i, si, work.Ray, work, stop);
+    if (end != FormEnd::Formed) return end;
+  }
+  return FormEnd::Formed;
+}
+
+FormOutcome FormSeismogram(InversionModel& model, const InversionRoutines& routines,
+                           const ParameterNumbering& numbering, const PassFlags& flags, int i,
+                           SeismogramWork& work, const std::function<bool()>& stop) {
+  if (FormOutcome prepared = PrepareSeismogram(model, routines, flags, i, work);
+      prepared.end != FormEnd::Formed) {
+    return prepared;
+  }
+  model.data.CurrentDt = model.seis(i).SampleInterval;
+  const FormEnd end = FormPrepared(model, numbering, flags, i, work, stop);
+  if (work.ApparentTauSet) model.inv.CurrentApparentTau = work.ApparentTau;
+  return {end, {}};
 }
 
 std::vector<float> ColumnOf(const SeismogramWork& work, int n) {

@@ -75,6 +75,17 @@ struct ShiftedColumns {
   int step = 0;
 };
 
+// What every source of one seismogram shares.
+struct SeismogramRay {
+  bool isP = true;
+  int components = 3;  // direct wave and its reflections
+  double dt = 1;
+  double slowness = 0;  // of the phase, s/km
+  double p = 0;         // for the geometry: the S slowness over Vp/Vs for SH
+  double azimuth = 0;   // radians
+  double refAmp = 0;    // free surface times spreading at the reference distance
+};
+
 // The traces of one seismogram in one pass.
 struct SeismogramWork {
   int NData = 0;                 // samples of the observed window
@@ -90,6 +101,11 @@ struct SeismogramWork {
   Array1<std::vector<float>, 3> SourceTrace;
   ColumnMatrix ComponentTrace;
   std::vector<float> Shifted;
+  SeismogramRay Ray;
+  // The apparent duration of the last component summed, which the common
+  // block keeps as CurrentApparentTau.
+  bool ApparentTauSet = false;
+  float ApparentTau = 0;
 };
 
 // Whether the pass forms seismogram i: in use, and outside the final pass
@@ -111,6 +127,19 @@ struct FormOutcome {
 FormOutcome FormSeismogram(InversionModel& model, const InversionRoutines& routines,
                            const ParameterNumbering& numbering, const PassFlags& flags, int i,
                            SeismogramWork& work, const std::function<bool()>& stop);
+
+// FormSeismogram in two steps, neither of which sets CurrentDt or
+// CurrentApparentTau. The first sizes the work, fetches the observed window
+// and the prepared traces from the stores and sets the seismogram's values
+// named above; the second sums the sources and changes nothing but `work`.
+// Both read only the stores, the sources and seismogram i, and change only
+// seismogram i, so that several seismograms can take them side by side
+// (RayParameter must allow that too).
+FormOutcome PrepareSeismogram(InversionModel& model, const InversionRoutines& routines,
+                              const PassFlags& flags, int i, SeismogramWork& work);
+FormEnd FormPrepared(const InversionModel& model, const ParameterNumbering& numbering,
+                     const PassFlags& flags, int i, SeismogramWork& work,
+                     const std::function<bool()>& stop);
 
 // Rows 1 .. rows of derivative column n as the normal equations see it, the
 // shifted columns written out.

@@ -21,18 +21,25 @@ using testing::TestRoutines;
 
 double Deg(float radians) { return FnDeg(radians); }
 
-// Records what a run reports, and stops it after a number of polls.
+// Records what a run reports, and stops it at poll stopPoll (from 0) of
+// iteration stopIteration.
 class Recorder : public RunObserver {
  public:
-  long stopAfterPolls = -1;
-  long polls = 0;
+  int stopIteration = 0;
+  int stopPoll = 0;
+  int polls = 0;  // of the iteration
   std::vector<int> iterations;
   std::vector<std::string> messages;
   std::vector<std::string> log;
   int cutoffs = 0;
 
-  void IterationStarting(int iteration) override { iterations.push_back(iteration); }
-  bool StopRequested(int) override { return stopAfterPolls >= 0 && ++polls > stopAfterPolls; }
+  void IterationStarting(int iteration) override {
+    iterations.push_back(iteration);
+    polls = 0;
+  }
+  bool StopRequested(int) override {
+    return !iterations.empty() && iterations.back() == stopIteration && polls++ == stopPoll;
+  }
   void Message(std::string_view text) override { messages.emplace_back(text); }
   void VarianceCutoff() override { ++cutoffs; }
   Status AppendVaryLog(std::string_view text) override {
@@ -201,20 +208,23 @@ TEST(Run, ARefusedRunChangesNothing) {
 }
 
 // Stopped by q at several points, the store holds the synthetics of the
-// model that the run leaves, and RunCount says that they exist.
+// model that the run leaves, and RunCount says that they exist. How often a
+// pass asks for keys depends on the machine; its first and second asking
+// are there on any.
 TEST(Run, AStoppedRunStoresTheSyntheticsOfTheModelItKeeps) {
-  for (const long polls : {0L, 50L, 400L, 1500L}) {
+  const struct { int iteration, poll; } points[] = {{1, 0}, {3, 0}, {3, 1}, {8, 0}};
+  for (const auto [iteration, poll] : points) {
     auto c = Recoverable();
     const Array1<Source, kMaxSources> start = c->sources;
     Recorder recorder;
-    recorder.stopAfterPolls = polls;
-    EXPECT_EQ(Iterate(*c, 8, recorder).end, RunEnd::Stopped) << polls;
-    EXPECT_EQ(c->protocol.RunCount, 1) << polls;
+    recorder.stopIteration = iteration;
+    recorder.stopPoll = poll;
+    EXPECT_EQ(Iterate(*c, 8, recorder).end, RunEnd::Stopped) << iteration << " " << poll;
+    EXPECT_EQ(c->protocol.RunCount, 1) << iteration;
     const SyntheticsMatch match = StoredBelongToModel(*c);
-    EXPECT_TRUE(match.same) << "after " << polls << " polls: " << match.where;
-    if (polls == 0) {
-      EXPECT_TRUE(c->sources == start);
-    }
+    EXPECT_TRUE(match.same) << "at iteration " << iteration << " poll " << poll << ": "
+                            << match.where;
+    EXPECT_EQ(c->sources == start, iteration == 1) << iteration;
   }
 }
 

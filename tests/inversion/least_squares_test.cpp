@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace krv {
 namespace {
@@ -109,6 +110,41 @@ TEST(NormalEquations, AccumulateScaledProductsOfTheColumns) {
       EXPECT_NEAR(system(j, k), k <= j ? sum : 0, 1e-5) << j << " " << k;
     }
   }
+}
+
+// Seismograms formed side by side each accumulate into a system of zeros,
+// added to the category's afterwards: the sums must be those of
+// accumulating one after the other, to the last bit, with shifted columns.
+TEST(NormalEquations, AddingSystemsGivesTheSumsOfDirectAccumulation) {
+  const ShiftedColumns runs[] = {{3, 4, 2}};
+  NormalSystem direct, added;
+  direct.Reset(8);
+  added.Reset(8);
+  for (int seismogram = 1; seismogram <= 4; ++seismogram) {
+    const int rows = 30 + 7 * seismogram;
+    ColumnMatrix g;
+    g.Reset(rows + 2, 8);
+    std::vector<float> r(static_cast<std::size_t>(rows));
+    for (int row = 1; row <= rows; ++row) {
+      r[static_cast<std::size_t>(row - 1)] = static_cast<float>(std::cos(row * 0.3 * seismogram));
+      for (int k = 1; k <= 8; ++k) {
+        // Column 2 starts late, as a derivative of a later source does.
+        if (k == 2 && row < 9) continue;
+        g(row, k) = static_cast<float>(std::sin(row * (k + seismogram) * 0.11 + k) * 1e3 / k);
+      }
+    }
+    const double scale = 0.7 + 0.45 * seismogram;
+    AccumulateNormalEquations(direct, g, rows, r, scale, runs);
+    NormalSystem one;
+    one.Reset(8);
+    AccumulateNormalEquations(one, g, rows, r, scale, runs);
+    AddNormalSystem(added, one);
+  }
+  for (std::size_t k = 0; k < direct.matrix.size(); ++k) {
+    EXPECT_EQ(added.matrix[k], direct.matrix[k]) << k;
+  }
+  for (std::size_t k = 0; k < direct.rhs.size(); ++k) EXPECT_EQ(added.rhs[k], direct.rhs[k]) << k;
+  EXPECT_NE(direct.matrix[1], 0.0);
 }
 
 // Three STF elements of one source, whose step makes the second negative.
