@@ -1,8 +1,10 @@
 #include "setup/elementary_flow.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/helpers.h"
+#include "common/workers.h"
 #include "platform/files.h"
 #include "platform/numfmt.h"
 #include "setup/data_reader.h"
@@ -53,33 +55,57 @@ bool ReadBack(const ChainCommon& c, Elementary& out) {
   return true;
 }
 
+// The progress line of seismogram i.
+void ShowStation(const ChainCommon& c, const FlowHooks& hooks, int i) {
+  if (!hooks.Show || i < 1 || i > c.data.StationCount) return;
+  const Seismogram& s = c.seis(i);
+  hooks.Show("Station " + FnStationLabel(s) + " phase" + Plain(static_cast<int>(s.PhaseCode)) +
+                 " inst" + Plain(s.InstrumentCode),
+             24, 40);
+}
+
+// The seismograms are computed side by side, each into its own part of
+// gfxi.tmp and its own line of amps.tmp; the key polls and the progress line
+// stay on this thread.
 FlowResult ComputeElementarySeismograms(const ChainCommon& c, const FlowHooks& hooks,
                                         Elementary& out) {
   const CrustModel crust = CrustModelOf(c.crust);
+  const int n = c.data.StationCount;
   std::vector<float> gfxi(static_cast<std::size_t>(ElementaryValues(c)), 0.0f);
+  std::vector<std::string> records(static_cast<std::size_t>(std::max(n, 0)));
+  out.assign(static_cast<std::size_t>(std::max(n, 0)), {});
+  std::atomic<bool> stopped = false;
+  std::atomic<int> begun = 0;
+  const auto poll = [&] {
+    if (stopped.load()) return;
+    if (hooks.Stop && hooks.Stop()) stopped.store(true);
+    ShowStation(c, hooks, begun.load());
+  };
+  ForEachInParallel(
+      n,
+      [&](int k) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        begun.store(std::max(begun.load(), k + 1));
+        const int i = k + 1;
+        const Seismogram& s = c.seis(i);
+        const std::span<const float> response =
+            c.stores.InstResponses.Span(s.StoreOffset + 1, s.DataPointsCopy);
+        ElementarySeismogram e = ComputeElementarySeismogram(
+            crust, FnIsP(s), s.Slowness, s.DataPoints, s.SampleInterval, response);
+        for (int comp = 1; comp <= ComponentsOf(s); ++comp) {
+          const Vector1<float>& x = e.Components[static_cast<std::size_t>(comp - 1)];
+          std::copy(x.begin(), x.end(),
+                    gfxi.begin() + s.ElemStoreOffset + (comp - 1) * s.DataPoints);
+        }
+        records[static_cast<std::size_t>(k)] = CrustalArrivalRecordText(
+            FnStationLabel(s), static_cast<int>(s.PhaseCode), s.InstrumentCode, e.Arrivals);
+        out[static_cast<std::size_t>(k)] = std::move(e.Components);
+      },
+      poll);
+  if (stopped.load()) return {FlowEnd::kInterrupted, {}};
+  ShowStation(c, hooks, n);
   std::string amps;
-  out.assign(static_cast<std::size_t>(c.data.StationCount), {});
-  for (int i = 1; i <= c.data.StationCount; ++i) {
-    if (hooks.Stop && hooks.Stop()) return {FlowEnd::kInterrupted, {}};
-    const Seismogram& s = c.seis(i);
-    const std::string label = FnStationLabel(s);
-    if (hooks.Show) {
-      hooks.Show("Station " + label + " phase" + Plain(static_cast<int>(s.PhaseCode)) + " inst" +
-                     Plain(s.InstrumentCode),
-                 24, 40);
-    }
-    const std::span<const float> response =
-        c.stores.InstResponses.Span(s.StoreOffset + 1, s.DataPointsCopy);
-    ElementarySeismogram e = ComputeElementarySeismogram(crust, FnIsP(s), s.Slowness, s.DataPoints,
-                                                         s.SampleInterval, response);
-    for (int comp = 1; comp <= ComponentsOf(s); ++comp) {
-      const Vector1<float>& x = e.Components[static_cast<std::size_t>(comp - 1)];
-      std::copy(x.begin(), x.end(), gfxi.begin() + s.ElemStoreOffset + (comp - 1) * s.DataPoints);
-    }
-    amps += CrustalArrivalRecordText(label, static_cast<int>(s.PhaseCode), s.InstrumentCode,
-                                     e.Arrivals);
-    out[static_cast<std::size_t>(i - 1)] = std::move(e.Components);
-  }
+  for (const std::string& record : records) amps += record;
   if (Status st = WriteSingleFile(c.stores.GfxiTmpName, gfxi); !st) return FlowResult::Failed(st);
   if (Status st = files::ReplaceFile(AmpsTmpName(c), amps, false); !st && hooks.Message) {
     hooks.Message(st.message());
@@ -202,7 +228,9 @@ FlowResult ConvolveWithStfElement(ChainCommon& c, const Elementary& elementary,
       inMemory < c.data.StationCount ? c.seis(inMemory + 1).ElemStoreOffset : ElementaryValues(c);
   std::vector<float> spooled(static_cast<std::size_t>(ElementaryValues(c) - spoolFrom), 0.0f);
   const Rupture rupture = RuptureOfCommon(c.inversion);
-  for (int i = 1; i <= c.data.StationCount; ++i) {
+  // Each seismogram writes its own part of the stores.
+  ForEachInParallel(c.data.StationCount, [&](int index) {
+    const int i = index + 1;
     Seismogram& s = c.seis(i);
     const std::span<float> place = st.InstResponses.Span(s.StoreOffset + 1, s.DataPointsCopy);
     Vector1<float> response(s.DataPointsCopy);
@@ -221,7 +249,7 @@ FlowResult ConvolveWithStfElement(ChainCommon& c, const Elementary& elementary,
         std::copy(x.begin(), x.end(), spooled.begin() + (at - spoolFrom));
       }
     }
-  }
+  });
   if (inMemory < c.data.StationCount) {
     if (Status s = WriteSingleFile(st.GfxixtTmpName, spooled); !s) return FlowResult::Failed(s);
   }
