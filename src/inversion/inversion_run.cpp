@@ -89,17 +89,19 @@ class InversionRun {
   MisfitSums sums_;
   NormalSystem system_;
 
-  // One seismogram's part of a pass, formed beside the others. Kept from
-  // pass to pass for the room of its traces.
+  // What one seismogram's part of a pass, formed beside the others, leaves
+  // for putting together. Kept from pass to pass for its room.
   struct Share {
     int seismogram = 0;
     Seismogram before;  // as the pass found it
-    SeismogramWork work;
     FormOutcome outcome;
+    bool compared = false;
+    bool apparentTauSet = false;
+    float apparentTau = 0;
     MisfitSums sums;
     NormalSystem system;
-    std::vector<float> weightedResidual;
     SeismogramFit fit;
+    std::vector<float> synthetic;  // on a pass that stores them
   };
   std::vector<Share> shares_;
 
@@ -238,7 +240,7 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
     const int i = share.seismogram;
     Seismogram& s = model_.seis(i);
     model_.data.CurrentDt = s.SampleInterval;
-    if (share.work.ApparentTauSet) inv_.CurrentApparentTau = share.work.ApparentTau;
+    if (share.apparentTauSet) inv_.CurrentApparentTau = share.apparentTau;
     if (share.outcome.end != FormEnd::Formed) RestoreShares(k + 1, count);
     switch (share.outcome.end) {
       case FormEnd::Formed: break;
@@ -250,13 +252,13 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
         observer_.Message(share.outcome.status.message());
         return RunEnd::StoreFailed;
     }
-    if (share.work.Compared) {
+    if (share.compared) {
       s.ResidualVariance = share.fit.residualVariance;
       AddMisfitSums(sums_, share.sums);
       AddNormalSystem(system_, share.system);
     }
     if (storing) {
-      if (Status stored = StoreSynthetic(model_, i, share.work); !stored) {
+      if (Status stored = StoreSynthetic(model_, i, share.synthetic); !stored) {
         RestoreShares(k + 1, count);
         observer_.Message(stored.message());
         return RunEnd::StoreFailed;
@@ -267,25 +269,45 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
   return stopped ? RunEnd::Stopped : RunEnd::Completed;
 }
 
+// The room in which a thread forms its seismograms, which stays in the
+// cache of its processor from one seismogram and pass to the next.
+struct FormingRoom {
+  SeismogramWork work;
+  std::vector<float> weightedResidual;
+};
+
+FormingRoom& ThisThreadsRoom() {
+  thread_local FormingRoom room;
+  return room;
+}
+
 // The part of a pass that may run beside the others: the traces of one
 // seismogram fetched and its sources summed, then its misfit and normal
 // equations, each into sums of its own begun from zero.
 void InversionRun::FormShare(const PassFlags& flags, Share& share,
                              const std::function<bool()>& stop) {
-  SeismogramWork& work = share.work;
+  FormingRoom& room = ThisThreadsRoom();
+  SeismogramWork& work = room.work;
   share.outcome = PrepareSeismogram(model_, routines_, flags, share.seismogram, work);
   if (share.outcome.end != FormEnd::Formed) return;
   share.outcome.end = FormPrepared(model_, numbering_, flags, share.seismogram, work, stop);
-  if (share.outcome.end != FormEnd::Formed || !work.Compared) return;
+  share.compared = work.Compared;
+  share.apparentTauSet = work.ApparentTauSet;
+  share.apparentTau = work.ApparentTau;
+  if (share.outcome.end != FormEnd::Formed) return;
+  if (flags.FinalPass && flags.Category == flags.LastCategory) {
+    share.synthetic.assign(work.Synthetic.begin(), work.Synthetic.end());
+  }
+  if (!work.Compared) return;
   const Seismogram& s = model_.seis(share.seismogram);
-  share.weightedResidual.assign(static_cast<std::size_t>(work.NData), 0.0f);
+  room.weightedResidual.assign(static_cast<std::size_t>(work.NData), 0.0f);
   share.sums = {};
   share.fit = SeismogramMisfit(work.Synthetic, s.Magnification, work.Observed, s.SeismogramWeight,
                                inv_.AmplitudeMatching, Code(s.StationTypeCode),
-                               share.weightedResidual, share.sums);
+                               room.weightedResidual, share.sums);
   const double scale = static_cast<double>(s.Magnification) * s.SeismogramWeight / share.fit.norm;
   share.system.Reset(system_.n);
-  AccumulateNormalEquations(share.system, work.Partial, work.NData, share.weightedResidual, scale,
+  AccumulateNormalEquations(share.system, work.Partial, work.NData, room.weightedResidual, scale,
                             work.ShiftedRuns);
 }
 

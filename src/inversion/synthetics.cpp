@@ -400,7 +400,7 @@ std::vector<float> ColumnOf(const SeismogramWork& work, int n) {
   return {stored.begin(), stored.end()};
 }
 
-Status StoreSynthetic(InversionModel& model, int i, SeismogramWork& work) {
+Status StoreSynthetic(InversionModel& model, int i, std::span<float> synthetic) {
   Seismogram& s = model.seis(i);
   const int skipped = std::max(s.Po2 - 1, 0);
   int count = s.WindowLength > 0 ? s.WindowLength : s.SynthPoints;
@@ -415,17 +415,14 @@ Status StoreSynthetic(InversionModel& model, int i, SeismogramWork& work) {
   s.PeakAmplitude = measure.peak;
   s.DataRms = measure.norm;
   double sum = 0;
-  const int formed = std::min(count, static_cast<int>(work.Synthetic.size()));
-  for (int k = 0; k < formed; ++k)
-    sum += static_cast<double>(work.Synthetic[k]) * work.Synthetic[k];
+  const int formed = std::min(count, static_cast<int>(synthetic.size()));
+  for (int k = 0; k < formed; ++k) sum += static_cast<double>(synthetic[k]) * synthetic[k];
   s.SynthRms = F(std::sqrt(sum) * s.Magnification);
   // The store holds DataPoints samples of the synthetic.
-  const int stored =
-      std::min({s.SynthPoints, s.DataPoints, static_cast<int>(work.Synthetic.size())});
+  const int stored = std::min({s.SynthPoints, s.DataPoints, static_cast<int>(synthetic.size())});
   if (stored < 1) return Status::Ok();
-  return GetSeismogramSamples(
-      model.stores, model.seis, StoreMode::Store, 1, i,
-      std::span<float>(work.Synthetic.data(), static_cast<std::size_t>(stored)));
+  return GetSeismogramSamples(model.stores, model.seis, StoreMode::Store, 1, i,
+                              synthetic.first(static_cast<std::size_t>(stored)));
 }
 
 }  // namespace krv

@@ -146,7 +146,8 @@ FormEnd FormPrepared(const InversionModel& model, const ParameterNumbering& numb
 std::vector<float> ColumnOf(const SeismogramWork& work, int n);
 
 // The final pass's results: PeakAmplitude and DataRms of the observed
-// window, SynthRms, and the synthetic stored as component 1 of seismogram i.
-Status StoreSynthetic(InversionModel& model, int i, SeismogramWork& work);
+// window, SynthRms, and the synthetic formed (SeismogramWork::Synthetic)
+// stored as component 1 of seismogram i.
+Status StoreSynthetic(InversionModel& model, int i, std::span<float> synthetic);
 
 }  // namespace krv

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 namespace krv::files {
@@ -559,7 +560,7 @@ std::optional<std::string> NameContext(std::string_view name) {
 // holds two or three, so a short list searched in order is enough.
 struct HeldFiles {
   static constexpr std::size_t kMost = 8;
-  std::mutex mutex;
+  std::shared_mutex mutex;  // shared by reads of files already open
   std::vector<HeldFile> files;
 
   ~HeldFiles() { Release(); }
@@ -584,11 +585,23 @@ int OpenHeld(const fs::path& path, bool forWriting, bool& writable) {
   return fd;
 }
 
+std::vector<HeldFile>::iterator HeldEntry(HeldFiles& held, std::string_view name) {
+  return std::find_if(held.files.begin(), held.files.end(),
+                      [&](const HeldFile& f) { return f.name == name; });
+}
+
+// The descriptor of a file held open for reading under this name, if it
+// still leads there, or -1. Called with the lock, shared or not.
+int OpenForReading(HeldFiles& held, std::string_view name) {
+  const auto found = HeldEntry(held, name);
+  if (found == held.files.end() || NameContext(name) != found->context) return -1;
+  return found->fd;
+}
+
 // The held file of that name, opened at its first use. Called with the lock.
 Status FindHeld(HeldFiles& held, std::string_view name, bool forWriting, int& fd) {
   const std::optional<std::string> context = NameContext(name);
-  const auto found = std::find_if(held.files.begin(), held.files.end(),
-                                  [&](const HeldFile& f) { return f.name == name; });
+  const auto found = HeldEntry(held, name);
   if (found != held.files.end()) {
     if (context == found->context && (!forWriting || found->writable)) {
       fd = found->fd;
@@ -616,16 +629,8 @@ Status FindHeld(HeldFiles& held, std::string_view name, bool forWriting, int& fd
   return Status::Ok();
 }
 
-}  // namespace
-
-Status ReadHeld(std::string_view name, std::int64_t offset, std::span<std::uint8_t> bytes,
-                std::size_t& got) {
-  got = 0;
-  if (offset < 0) return Refuse("Cannot read", name, "position before the start");
-  HeldFiles& held = Held();
-  const std::lock_guard lock(held.mutex);
-  int fd = -1;
-  if (Status found = FindHeld(held, name, false, fd); !found) return found;
+Status ReadAt(int fd, std::string_view name, std::int64_t offset, std::span<std::uint8_t> bytes,
+              std::size_t& got) {
   while (got < bytes.size()) {
     const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
                               static_cast<off_t>(offset) + static_cast<off_t>(got));
@@ -635,6 +640,26 @@ Status ReadHeld(std::string_view name, std::int64_t offset, std::span<std::uint8
     got += static_cast<std::size_t>(n);
   }
   return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadHeld(std::string_view name, std::int64_t offset, std::span<std::uint8_t> bytes,
+                std::size_t& got) {
+  got = 0;
+  if (offset < 0) return Refuse("Cannot read", name, "position before the start");
+  HeldFiles& held = Held();
+  {
+    // Threads may read a file that is open already side by side.
+    const std::shared_lock lock(held.mutex);
+    if (const int fd = OpenForReading(held, name); fd >= 0) {
+      return ReadAt(fd, name, offset, bytes, got);
+    }
+  }
+  const std::lock_guard lock(held.mutex);
+  int fd = -1;
+  if (Status found = FindHeld(held, name, false, fd); !found) return found;
+  return ReadAt(fd, name, offset, bytes, got);
 }
 
 Status WriteHeld(std::string_view name, std::int64_t offset, std::span<const std::uint8_t> bytes) {
