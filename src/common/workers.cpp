@@ -18,10 +18,19 @@ constexpr auto kWaitTick = std::chrono::milliseconds(1);
 
 class Workers {
  public:
+  // The workers are started by a thread of their own, so that starting them
+  // costs the caller nothing; work shared before they are all up is taken
+  // by those that are.
   Workers() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int count = std::clamp(cores - 1, 0, kMostWorkers);
-    for (int w = 0; w < count; ++w) threads_.emplace_back([this] { Serve(); });
+    starter_ = std::thread([this] {
+      const int cores = static_cast<int>(std::thread::hardware_concurrency());
+      const int count = std::clamp(cores - 1, 0, kMostWorkers);
+      for (int w = 0; w < count; ++w) {
+        const std::lock_guard lock(mutex_);
+        if (closing_) break;
+        threads_.emplace_back([this] { Serve(); });
+      }
+    });
   }
 
   ~Workers() {
@@ -30,6 +39,7 @@ class Workers {
       closing_ = true;
     }
     wake_.notify_all();
+    starter_.join();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -38,6 +48,8 @@ class Workers {
 
   void Run(int count, const std::function<void(int)>& body, const std::function<void()>& between) {
     if (count <= 0) return;
+    // Callers on several threads take their turns.
+    const std::lock_guard turn(callers_);
     {
       // A worker that woke after the last run had ended leaves it first.
       std::unique_lock lock(mutex_);
@@ -101,7 +113,9 @@ class Workers {
     if (--unfinished_ == 0) done_.notify_all();
   }
 
-  std::vector<std::thread> threads_;
+  std::thread starter_;
+  std::vector<std::thread> threads_;  // under mutex_ while the starter runs
+  std::mutex callers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   const std::function<void(int)>* body_ = nullptr;
@@ -114,12 +128,18 @@ class Workers {
   std::exception_ptr failure_;
 };
 
+Workers& TheWorkers() {
+  static Workers workers;
+  return workers;
+}
+
 }  // namespace
+
+void StartWorkers() { (void)TheWorkers(); }
 
 void ForEachInParallel(int count, const std::function<void(int)>& body,
                        const std::function<void()>& between) {
-  static Workers workers;
-  workers.Run(count, body, between);
+  TheWorkers().Run(count, body, between);
 }
 
 }  // namespace krv

@@ -15,7 +15,11 @@ namespace krv {
 // on this thread only: between two of its own calls of the body and about
 // every millisecond while it waits for the workers. A body that throws stops
 // nothing else; the first exception is thrown again here at the end.
+// Calls from several threads take turns; a body must not call it.
 void ForEachInParallel(int count, const std::function<void(int)>& body,
                        const std::function<void()>& between = {});
+
+// Starts the workers in the background, ahead of the first sharing.
+void StartWorkers();
 
 }  // namespace krv

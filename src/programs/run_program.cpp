@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/chain_common.h"
+#include "common/workers.h"
 #include "inversion/standard_routines.h"
 #include "launcher/krv.h"
 #include "mainmenu/main_menu.h"
@@ -60,6 +61,7 @@ int RunProgram(const std::function<void(Console&)>& program) {
 }
 
 int RunChain(ChainProgram first) {
+  StartWorkers();
   return RunProgram([first](Console& console) {
     auto common = std::make_unique<ChainCommon>();
     ChainProgram current = first;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "common/helpers.h"
+#include "common/workers.h"
 #include "platform/files.h"
 #include "setup/elementary_seismograms.h"
 #include "setup/response_store.h"
@@ -69,6 +70,8 @@ class ResponseBuilder {
       d.Label = FnStationLabel(c_.seis(i));
       d.TypeName = FnTypeName(Code(c_.seis(i).StationTypeCode));
     }
+    trials_.assign(static_cast<std::size_t>(c_.data.StationCount), {});
+    ForEachInParallel(c_.data.StationCount, [this](int k) { Try(k + 1); });
     for (int i = 1; i <= c_.data.StationCount; ++i) {
       if (hooks_.Stop && hooks_.Stop()) return {FlowEnd::kInterrupted, {}};
       const Seismogram& s = c_.seis(i);
@@ -92,6 +95,17 @@ class ResponseBuilder {
     }
     return 0;
   }
+  // Seismogram i's blocks decoded and its response computed ahead, beside
+  // the others, with hooks that only take note. One response that would
+  // ask a question is computed again in its turn, with the user's hooks.
+  struct Trial {
+    ReloadedResponse reloaded;
+    std::optional<InstrumentResponse> response;
+    std::vector<std::string> notices;
+    std::vector<ResponseDump> dumps;
+  };
+  ReloadedResponse Decode(int i) const;
+  void Try(int i);
   FlowResult One(int i);
 
   ChainCommon& c_;
@@ -100,20 +114,43 @@ class ResponseBuilder {
   std::vector<std::uint8_t> store_;  // instcons.tmp
   std::vector<std::vector<ResponseBlock>> blocks_;
   std::vector<ResponseDebug::Seismogram> dumps_;
+  std::vector<Trial> trials_;
 };
 
-FlowResult ResponseBuilder::One(int i) {
-  Seismogram& s = c_.seis(i);
-  ReloadedResponse reloaded = DecodeResponseBlocks(
+ReloadedResponse ResponseBuilder::Decode(int i) const {
+  return DecodeResponseBlocks(
       [this](int record, StoreRecord& bytes) {
         const std::size_t at = 4 * static_cast<std::size_t>(record - 1);
         if (record < 1 || at + 4 > store_.size()) return false;
         std::copy_n(store_.begin() + static_cast<std::ptrdiff_t>(at), 4, bytes.begin());
         return true;
       },
-      s.InstRecord);
-  if (!reloaded.Outcome) return FlowResult::Failed(reloaded.Outcome);
-  blocks_[static_cast<std::size_t>(i - 1)] = std::move(reloaded.Blocks);
+      c_.seis(i).InstRecord);
+}
+
+// Reads only the block store and seismogram i's request, which the turns
+// of the seismograms before it do not change.
+void ResponseBuilder::Try(int i) {
+  Trial& t = trials_[static_cast<std::size_t>(i - 1)];
+  t.reloaded = Decode(i);
+  if (!t.reloaded.Outcome) return;
+  bool asked = false;
+  const ResponseHooks noting{[&asked](const std::string&) {
+                               asked = true;
+                               return true;
+                             },
+                             [&t](const std::string& line) { t.notices.push_back(line); },
+                             debug_.Wanted ? &t.dumps : nullptr};
+  InstrumentResponse r =
+      ComputeInstrumentResponse(RequestOf(c_.seis(i)), ResolvedBlock(t.reloaded.Blocks), noting);
+  if (!asked) t.response = std::move(r);
+}
+
+FlowResult ResponseBuilder::One(int i) {
+  Seismogram& s = c_.seis(i);
+  Trial& trial = trials_[static_cast<std::size_t>(i - 1)];
+  if (!trial.reloaded.Outcome) return FlowResult::Failed(trial.reloaded.Outcome);
+  blocks_[static_cast<std::size_t>(i - 1)] = std::move(trial.reloaded.Blocks);
   Vector1<float>& store = c_.stores.InstResponses;
   if (const int j = Lender(i); j > 0) {
     const int n = std::min(c_.seis(j).DataPointsCopy, s.DataPoints);
@@ -122,8 +159,16 @@ FlowResult ResponseBuilder::One(int i) {
   }
   std::vector<ResponseDump>* dumps =
       debug_.Wanted ? &dumps_[static_cast<std::size_t>(i - 1)].Dumps : nullptr;
-  const ResponseHooks core{hooks_.Confirm, hooks_.Notice, dumps};
-  const InstrumentResponse r = ComputeInstrumentResponse(RequestOf(s), BlockOf(i), core);
+  if (trial.response) {
+    for (const std::string& line : trial.notices) {
+      if (hooks_.Notice) hooks_.Notice(line);
+    }
+    if (dumps) *dumps = std::move(trial.dumps);
+  } else {
+    const ResponseHooks core{hooks_.Confirm, hooks_.Notice, dumps};
+    trial.response = ComputeInstrumentResponse(RequestOf(s), BlockOf(i), core);
+  }
+  const InstrumentResponse& r = *trial.response;
   if (r.Fatal) return {FlowEnd::kFatal, r.Outcome};
   if (!r.Outcome) {
     return FlowResult::Failed(Status::Fail("No instrument response for station " +
@@ -146,21 +191,14 @@ FlowResult ResponseBuilder::One(int i) {
 }  // namespace
 
 void ResponseDebug::Format(std::vector<Seismogram> seismograms) {
-  auto all = std::make_shared<const std::vector<Seismogram>>(std::move(seismograms));
-  const int n = static_cast<int>(all->size());
-  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
-  const int share = std::max(1, (n + workers - 1) / workers);
-  for (int first = 0; first < n; first += share) {
-    parts_.push_back(
-        std::async(std::launch::async, [all, first, last = std::min(n, first + share)] {
-          std::vector<std::string> texts;
-          for (int i = first; i < last; ++i) {
-            const Seismogram& s = (*all)[static_cast<std::size_t>(i)];
-            texts.push_back(ResponseDebugText(s.Dumps, s.Label, s.TypeName));
-          }
-          return texts;
-        }));
-  }
+  parts_.push_back(std::async(std::launch::async, [all = std::move(seismograms)] {
+    std::vector<std::string> texts(all.size());
+    ForEachInParallel(static_cast<int>(all.size()), [&](int k) {
+      const Seismogram& s = all[static_cast<std::size_t>(k)];
+      texts[static_cast<std::size_t>(k)] = ResponseDebugText(s.Dumps, s.Label, s.TypeName);
+    });
+    return texts;
+  }));
 }
 
 std::vector<std::string> ResponseDebug::Take() {

@@ -25,10 +25,10 @@ ResponseRequest RequestOf(const Seismogram& s);
 
 // The text of every stage of the responses computed, for kriresp.dbg.
 // Formatting it is most of the work of the responses, so it is shared out
-// among the processors and goes on while the elementary seismograms are
-// computed; Take waits for it and gives it in pieces, each seismogram's in
-// order, to be written one after the other. The text is the same as from one
-// processor.
+// among the workers (common/workers.h) from a thread of its own, while the
+// set-up goes on; Take waits for it and gives it in pieces, each
+// seismogram's in order, to be written one after the other. The text is the
+// same as from one processor.
 class ResponseDebug {
  public:
   bool Wanted = true;

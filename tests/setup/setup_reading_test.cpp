@@ -2,6 +2,7 @@
 // the fault, and leave the state as it was; the rules behind the menu keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/files.h"
 #include "setup/data_reader.h"
 #include "setup/parameter_reader.h"
+#include "setup/response_flow.h"
 #include "setup/setup_fixture.h"
 #include "setup/setup_rules.h"
 #include "setup/station_tables.h"
@@ -128,6 +130,52 @@ TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSe
   EXPECT_NE(f.Screen().find("No instrument response for station ST02"), std::string::npos)
       << f.Screen();
   EXPECT_TRUE(f.common->protocol.RedoCrustal);
+}
+
+// The responses are computed side by side, but the question that one of
+// them asks (a time series on another interval) comes in its seismogram's
+// turn, and a no there ends the set-up before the seismograms after it.
+TEST(DataFileRefusal, AResponseThatAsksIsAskedInItsTurn) {
+  for (const bool yes : {true, false}) {
+    SetupFixture f;
+    std::vector<std::string> lines = CaseLines("krvtest.inv");
+    const std::size_t second = StationLine(lines, 2);
+    lines[second].replace(86, 3, "TS ");
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(second) + 1,
+                 {" 0.25 1.0 3", " 0.0 1.0 0.0"});
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    f.Write("ts.inv", text);
+    f.Run("r\x1bts\r");
+    ASSERT_FALSE(f.common->protocol.NoDataRead);
+    std::vector<std::string> log;
+    FlowHooks hooks;
+    hooks.Show = [&log](std::string_view shown, int, int) { log.emplace_back(shown); };
+    hooks.Confirm = [&log, yes](const std::string& question) {
+      log.push_back("? " + question);
+      return yes;
+    };
+    ResponseDebug debug;
+    const FlowResult r = BuildInstrumentResponses(*f.common, hooks, debug);
+    (void)debug.Take();
+    const auto at = [&log](std::string_view part) {
+      return std::find_if(log.begin(), log.end(),
+                          [part](const std::string& l) { return l.find(part) != l.npos; }) -
+             log.begin();
+    };
+    const auto asked = at("? Set time series sample interval (0.25) to dt of data");
+    ASSERT_LT(asked, std::ssize(log)) << yes;
+    EXPECT_EQ(asked, at("ST02") + 1) << yes;
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& l) { return l[0] == '?'; }), 1);
+    if (yes) {
+      EXPECT_TRUE(r.ok());
+      EXPECT_EQ(at("ST03"), asked + 1);
+    } else {
+      EXPECT_EQ(r.End, FlowEnd::kFatal);
+      EXPECT_EQ(std::ssize(log), asked + 1);
+    }
+  }
 }
 
 // Each key of the menu from a fresh start, the recomputation flags cleared
