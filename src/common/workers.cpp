@@ -138,8 +138,21 @@ Workers& TheWorkers() {
 void StartWorkers() { (void)TheWorkers(); }
 
 void ForEachInParallel(int count, const std::function<void(int)>& body,
-                       const std::function<void()>& between) {
-  TheWorkers().Run(count, body, between);
+                       const std::function<void()>& between, long work) {
+  if (work >= kLeastSharedWork) {
+    TheWorkers().Run(count, body, between);
+    return;
+  }
+  std::exception_ptr failure;
+  for (int k = 0; k < count; ++k) {
+    if (between) between();
+    try {
+      body(k);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace krv

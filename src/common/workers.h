@@ -16,8 +16,13 @@ namespace krv {
 // every millisecond while it waits for the workers. A body that throws stops
 // nothing else; the first exception is thrown again here at the end.
 // Calls from several threads take turns; a body must not call it.
+//
+// `work` is what all the calls do together, counted in steps of about a
+// multiply-add each. Less than kLeastSharedWork is done on this thread
+// alone, in order, as waking the workers would take longer than the work.
+inline constexpr long kLeastSharedWork = 100000;
 void ForEachInParallel(int count, const std::function<void(int)>& body,
-                       const std::function<void()>& between = {});
+                       const std::function<void()>& between = {}, long work = kLeastSharedWork);
 
 // Starts the workers in the background, ahead of the first sharing.
 void StartWorkers();

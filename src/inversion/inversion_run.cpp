@@ -202,6 +202,7 @@ RunEnd InversionRun::RunCategory(int g) {
 RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
   const bool storing = flags.FinalPass && flags.Category == flags.LastCategory;
   int count = 0;
+  long work = 0;  // samples formed times their traces, a measure of the pass
   for (int i = 1; i <= model_.data.StationCount; ++i) {
     Seismogram& s = model_.seis(i);
     if (!s.InUse) continue;
@@ -211,6 +212,8 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
     Share& share = shares_[static_cast<std::size_t>(count++)];
     share.seismogram = i;
     share.before = s;
+    work +=
+        static_cast<long>(std::max(s.SynthPoints, 1)) * (numbering_.FreeCount(flags.Category) + 3);
   }
 
   std::atomic<bool> stopSeen = false;
@@ -231,7 +234,7 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
         FormShare(flags, shares_[static_cast<std::size_t>(k)], stop);
         formed.fetch_add(1);
       },
-      polled && count > 0 ? std::function<void()>(poll) : std::function<void()>());
+      polled && count > 0 ? std::function<void()>(poll) : std::function<void()>(), work);
   // A stop seen after the last seismogram was formed ends the pass too.
   const bool stopped = stopSeen.load();
 

@@ -15,6 +15,7 @@ namespace {
 
 using testing::MakeProblem;
 using testing::ObserveModel;
+using testing::ProblemShape;
 using testing::RingOfStations;
 using testing::Samples;
 using testing::TestRoutines;
@@ -57,8 +58,8 @@ RunResult Iterate(ChainCommon& c, int iterations, RunObserver& observer) {
 // The known source observed with 2 % noise, and the model moved away from
 // it. The depth step is halved, as parameter files set it, because its
 // derivative is about half the true one.
-std::unique_ptr<ChainCommon> Recoverable() {
-  auto c = MakeProblem(RingOfStations());
+std::unique_ptr<ChainCommon> Recoverable(const ProblemShape& shape = {}) {
+  auto c = MakeProblem(RingOfStations(), shape);
   ObserveModel(*c, 0.02);
   Source& src = c->sources(1);
   src.SourceParams(1) = static_cast<float>(FnRad(20));
@@ -211,20 +212,26 @@ TEST(Run, ARefusedRunChangesNothing) {
 // model that the run leaves, and RunCount says that they exist. How often a
 // pass asks for keys depends on the machine; its first and second asking
 // are there on any.
+// The long seismograms are formed on the workers, the short ones on this
+// thread alone.
 TEST(Run, AStoppedRunStoresTheSyntheticsOfTheModelItKeeps) {
   const struct { int iteration, poll; } points[] = {{1, 0}, {3, 0}, {3, 1}, {8, 0}};
-  for (const auto [iteration, poll] : points) {
-    auto c = Recoverable();
-    const Array1<Source, kMaxSources> start = c->sources;
-    Recorder recorder;
-    recorder.stopIteration = iteration;
-    recorder.stopPoll = poll;
-    EXPECT_EQ(Iterate(*c, 8, recorder).end, RunEnd::Stopped) << iteration << " " << poll;
-    EXPECT_EQ(c->protocol.RunCount, 1) << iteration;
-    const SyntheticsMatch match = StoredBelongToModel(*c);
-    EXPECT_TRUE(match.same) << "at iteration " << iteration << " poll " << poll << ": "
-                            << match.where;
-    EXPECT_EQ(c->sources == start, iteration == 1) << iteration;
+  const ProblemShape shapes[] = {{},
+                                 {.dataPoints = 1200, .synthPoints = 1000, .windowLength = 800}};
+  for (const ProblemShape& shape : shapes) {
+    for (const auto [iteration, poll] : points) {
+      auto c = Recoverable(shape);
+      const Array1<Source, kMaxSources> start = c->sources;
+      Recorder recorder;
+      recorder.stopIteration = iteration;
+      recorder.stopPoll = poll;
+      EXPECT_EQ(Iterate(*c, 8, recorder).end, RunEnd::Stopped) << iteration << " " << poll;
+      EXPECT_EQ(c->protocol.RunCount, 1) << iteration;
+      const SyntheticsMatch match = StoredBelongToModel(*c);
+      EXPECT_TRUE(match.same) << "at iteration " << iteration << " poll " << poll << ": "
+                              << match.where;
+      EXPECT_EQ(c->sources == start, iteration == 1) << iteration;
+    }
   }
 }
 
