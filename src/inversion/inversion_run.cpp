@@ -53,6 +53,9 @@ class InversionRun {
   RunEnd RunCategory(int g);
   RunEnd PassOverSeismograms(const PassFlags& flags, bool polled);
   struct Share;
+  int TakeShares(const PassFlags& flags, long& work);
+  bool FormShares(const PassFlags& flags, bool polled, int count, long work);
+  RunEnd PutSharesTogether(const PassFlags& flags, int count, bool stopped);
   void FormShare(const PassFlags& flags, Share& share, const std::function<bool()>& stop);
   void RestoreShares(int from, int count);
   RunEnd SolveCategory(int g);
@@ -200,9 +203,16 @@ RunEnd InversionRun::RunCategory(int g) {
 // is the one that forming them one after the other gives. A pass that ends
 // early leaves the seismograms after the one it ended at as it found them.
 RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
-  const bool storing = flags.FinalPass && flags.Category == flags.LastCategory;
+  long work = 0;
+  const int count = TakeShares(flags, work);
+  const bool stopped = FormShares(flags, polled, count, work);
+  return PutSharesTogether(flags, count, stopped);
+}
+
+// A share for each seismogram that takes part, with the seismogram as the
+// pass finds it; `work` is the samples formed times their traces.
+int InversionRun::TakeShares(const PassFlags& flags, long& work) {
   int count = 0;
-  long work = 0;  // samples formed times their traces, a measure of the pass
   for (int i = 1; i <= model_.data.StationCount; ++i) {
     Seismogram& s = model_.seis(i);
     if (!s.InUse) continue;
@@ -215,7 +225,13 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
     work +=
         static_cast<long>(std::max(s.SynthPoints, 1)) * (numbering_.FreeCount(flags.Category) + 3);
   }
+  return count;
+}
 
+// Forms the shares side by side, asking for keys on this thread when
+// `polled`. True when a stop key was seen: the shares formed after it
+// ended as stopped, and one seen after the last ends the pass too.
+bool InversionRun::FormShares(const PassFlags& flags, bool polled, int count, long work) {
   std::atomic<bool> stopSeen = false;
   std::atomic<int> formed = 0;
   const std::function<bool()> stop = [&stopSeen] {
@@ -235,9 +251,13 @@ RunEnd InversionRun::PassOverSeismograms(const PassFlags& flags, bool polled) {
         formed.fetch_add(1);
       },
       polled && count > 0 ? std::function<void()>(poll) : std::function<void()>(), work);
-  // A stop seen after the last seismogram was formed ends the pass too.
-  const bool stopped = stopSeen.load();
+  return stopSeen.load();
+}
 
+// In the order of the seismograms: their outcomes, their sums added and,
+// on the pass that stores them, their synthetics stored.
+RunEnd InversionRun::PutSharesTogether(const PassFlags& flags, int count, bool stopped) {
+  const bool storing = flags.FinalPass && flags.Category == flags.LastCategory;
   for (int k = 0; k < count; ++k) {
     Share& share = shares_[static_cast<std::size_t>(k)];
     const int i = share.seismogram;
