@@ -110,8 +110,9 @@ bool FormatField(const Column& c, double value, std::string& text) {
   return true;
 }
 
-FieldReader::FieldReader(std::string_view line, std::span<const Column> columns, LineRef where)
-    : line_(line), columns_(columns), where_(where) {}
+FieldReader::FieldReader(std::string_view line, std::span<const Column> columns, LineRef where,
+                         FieldRule rule)
+    : line_(line), columns_(columns), where_(where), rule_(rule) {}
 
 const Column* FieldReader::Next(bool numeric) {
   if (next_ >= columns_.size()) TableFault("end of table");
@@ -126,7 +127,9 @@ bool FieldReader::Number(double& value) {
   const std::string_view field = Trimmed(FieldText(line_, *c));
   value = 0;
   if (field.empty()) return true;
-  if (!ParseWholeNumber(field, value)) {
+  if (rule_ == FieldRule::kLeadingNumber) {
+    value = LeadingNumber(field).value_or(0.0);
+  } else if (!ParseWholeNumber(field, value)) {
     status_ = FaultAt(where_, std::string(c->name) + " (" + ColumnSpan(*c) + ") holds \"" +
                                   std::string(field) + "\", not a number");
     return false;
@@ -166,6 +169,13 @@ void FieldReader::Flag(bool& out) {
 void FieldReader::Real(float& out) {
   double value = 0;
   if (Number(value)) out = static_cast<float>(value);
+}
+
+void FieldReader::Unused(float& out) {
+  const Column* c = Next(true);
+  if (!c) return;
+  const double value = LeadingNumber(FieldText(line_, *c)).value_or(0.0) / c->scale;
+  out = FitsSingle(value) ? static_cast<float>(value) : 0.0f;
 }
 
 void FieldReader::Skip() {

@@ -5,11 +5,14 @@
 // constexpr table of Column. Its reader and its writer then visit the same
 // table in the same order, so that what is written is what is read.
 //
-// Reading: a numeric field is blank (it reads as 0) or a number that may be
-// followed by blanks. Anything else in a numeric field -- letters, a second
-// number run into the first because a column shifted -- is refused, as is a
-// number that no single-precision value can hold. A line that ends before a
-// field leaves that field blank.
+// Reading, by one of two rules. As a whole number: a numeric field is blank
+// (it reads as 0) or a number that may be followed by blanks; anything else
+// -- letters, a second number run into the first because a column shifted --
+// is refused. As a leading number, the rule of the parameter and data files:
+// the field is the number at its start, and 0 when none starts it, whatever
+// follows. By both rules a number that no single-precision value can hold
+// is refused, except in a field that no program uses. A line that ends
+// before a field leaves that field blank.
 //
 // Writing: numbers go through the templates of platform/numfmt.h. A number
 // never widens its field: a fixed-point value gives up decimals to fit, and
@@ -74,15 +77,21 @@ bool ParseWholeNumber(std::string_view token, double& value);
 // The value held as a single-precision number is finite.
 bool FitsSingle(double value);
 
+enum class FieldRule { kWholeNumber, kLeadingNumber };
+
 // Reads the fields of one line in the order of its table.
 class FieldReader {
  public:
-  FieldReader(std::string_view line, std::span<const Column> columns, LineRef where);
+  FieldReader(std::string_view line, std::span<const Column> columns, LineRef where,
+              FieldRule rule = FieldRule::kWholeNumber);
 
   void Text(std::string& out);  // the characters, trailing blanks removed
   void Int(int& out);           // rounded, halves to even
   void Flag(bool& out);         // any value but 0 is true
   void Real(float& out);
+  // A field that no program uses, kept only to be written again: its
+  // leading number, or 0; never refused.
+  void Unused(float& out);
   void Skip();  // a kZero or kBlank column
 
   // The first refusal, once every column has been visited.
@@ -95,6 +104,7 @@ class FieldReader {
   std::string_view line_;
   std::span<const Column> columns_;
   LineRef where_;
+  FieldRule rule_;
   std::size_t next_ = 0;
   Status status_;
 };
@@ -109,6 +119,7 @@ class FieldWriter {
   void Int(int value);
   void Flag(bool value);  // -1 or 0
   void Real(double value);
+  void Unused(double value) { Real(value); }
   void Skip();
 
   // The line, or the refusal of the first field that could not hold its value.

@@ -1,7 +1,9 @@
 #include "formats/dsn_file.h"
 
+#include <cctype>
 #include <cmath>
 
+#include "formats/response_text.h"
 #include "formats/trace_text.h"
 #include "platform/numfmt.h"
 
@@ -70,6 +72,40 @@ Status ReadComplexRun(LineCursor& cursor, std::string_view context, std::string_
   return Status::Ok();
 }
 
+// The keyword of columns 59-61 as the trace record keeps it: empty for the
+// pole-zero block.
+std::string KeywordOf(std::string_view header, LineRef where) {
+  std::string written;
+  FieldReader reader(header, std::span(&kDsnKeywordColumn, 1), where);
+  reader.Text(written);
+  std::string k;
+  for (char c : written) {
+    if (c != ' ') k.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  if (!k.empty() && std::isdigit(static_cast<unsigned char>(k[0]))) k.erase(0, 1);
+  return k == "PZ" ? std::string() : k;
+}
+
+// The count line of a block other than the pole-zero block: the sample
+// count as its first item, the block's parameter line after it.
+Status ReadOtherBlock(LineCursor& cursor, std::string_view line, const std::string& context,
+                      DsnTrace& t, int& samples) {
+  const std::size_t begin = std::min(line.find_first_not_of(" \t"), line.size());
+  const std::size_t end = std::min(line.find_first_of(" \t,", begin), line.size());
+  const std::string_view item = line.substr(begin, end - begin);
+  double count = 0;
+  if (!ParseWholeNumber(item, count) || count < 0 || count > 99999) {
+    return FaultAt(cursor.Where(), context + "sample count \"" + std::string(item) +
+                                       "\" is no whole number of 0 to 99999");
+  }
+  samples = RoundHalfEven(count);
+  std::string_view rest = line.substr(end);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
+  const std::string parameter(rest);
+  return ReadResponseText(cursor, t.Keyword, context, t.ResponseLines, &parameter);
+}
+
 Status ReadTrace(LineCursor& cursor, std::size_t number, DsnTrace& trace) {
   std::string_view line;
   cursor.TakeLine(line);
@@ -77,6 +113,7 @@ Status ReadTrace(LineCursor& cursor, std::size_t number, DsnTrace& trace) {
   FieldReader header(line, kDsnHeaderColumns, cursor.Where());
   VisitHeader(header, t);
   if (Status s = header.Finish(); !s) return s;
+  t.Keyword = KeywordOf(line, cursor.Where());
   const std::string context = TraceFileContext(number, t.Station);
   if (const std::string fault = HeaderFault(t); !fault.empty()) {
     return FaultAt(cursor.Where(), context + fault);
@@ -88,6 +125,16 @@ Status ReadTrace(LineCursor& cursor, std::size_t number, DsnTrace& trace) {
   }
   cursor.TakeLine(line);
   int samples = 0;
+  if (!t.Keyword.empty()) {
+    if (Status s = ReadOtherBlock(cursor, line, context, t, samples); !s) return s;
+    if (Status s =
+            ReadNumberRun(cursor, context, "sample", static_cast<std::size_t>(samples), t.Samples);
+        !s) {
+      return s;
+    }
+    trace = std::move(t);
+    return Status::Ok();
+  }
   int zeros = 0;
   int poles = 0;
   FieldReader counts(line, kDsnCountColumns, cursor.Where());
@@ -205,6 +252,10 @@ Status FormatDsnTrace(const DsnTrace& trace, std::string_view context, std::stri
   if (!IsStationLineStart(trace.Station)) {
     return Status::Fail(where + ": station code \"" + trace.Station +
                         "\" must begin with a letter, or no reader finds the trace");
+  }
+  if (!trace.Keyword.empty()) {
+    return Status::Fail(where + ": response keyword " + trace.Keyword +
+                        ": only the pole-zero block is written");
   }
   const auto count = [](std::size_t n) { return n > 99999 ? 100000 : static_cast<int>(n); };
   int samples = count(trace.Samples.size());

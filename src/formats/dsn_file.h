@@ -44,12 +44,18 @@ struct DsnTrace {
   int Hour = 0;               // of the first sample; not wrapped at 24
   int Minute = 0;
   float Second = 0;
-  float SampleInterval = 0;                // s
-  float Latitude = 0;                      // of the station, degrees, positive north
-  float Longitude = 0;                     // degrees, positive east
+  float SampleInterval = 0;  // s
+  float Latitude = 0;        // of the station, degrees, positive north
+  float Longitude = 0;       // degrees, positive east
+  // The response keyword of columns 59-61 when it names another block than
+  // the pole-zero block below; empty for that block, which KRVGDSN writes.
+  std::string Keyword;
   float NormalisedGain = 0;                // A0
   std::vector<std::complex<float>> Zeros;  // rad/s
   std::vector<std::complex<float>> Poles;  // rad/s
+  // The block of another keyword as its text stands: the count line after
+  // its sample count (the parameter line), then the value lines.
+  std::vector<std::string> ResponseLines;
   std::vector<float> Samples;
 
   bool operator==(const DsnTrace&) const = default;
@@ -78,6 +84,14 @@ inline constexpr std::array<Column, 11> kDsnHeaderColumns = {{
 }};
 static_assert(Contiguous(kDsnHeaderColumns));
 
+// After the header as KRVGDSN writes it, columns 59-61 may hold a response
+// keyword: read with its blanks removed, in upper case, without a digit at
+// its start (the end of a longitude written in eight columns). Blank or PZ
+// stands for the pole-zero block of the count line and the lines after it.
+// For another keyword the count line holds the sample count as its first
+// item and that block's parameter line after it; the block's values follow.
+inline constexpr Column kDsnKeywordColumn = {"response keyword", 59, 3, -1, FieldKind::kText};
+
 inline constexpr std::array<Column, 5> kDsnCountColumns = {{
     {"sample count", 1, 5, -1, FieldKind::kInteger},
     {"zero count", 6, 5, -1, FieldKind::kInteger},
@@ -96,7 +110,8 @@ std::string DsnDateText(int year, int month, int day);
 
 // Reads the file's lines. Refused, with the file, the line and the fault: an
 // event line that does not read; a header or count line whose field holds
-// no number; a type code other than 4, 5 or 7; a response modulus or a
+// no number; a type code other than 4, 5 or 7; a response keyword of an
+// undefined type, or its block cut short; a response modulus or a
 // normalised gain of 0 or not finite; a sample interval that is not above
 // 0; a negative count; a zero, pole or sample that is not a finite number;
 // a run cut short by the end of the text or by the next header line.
@@ -105,7 +120,8 @@ std::string DsnDateText(int year, int month, int day);
 Status ReadDsnFile(std::span<const std::string> lines, std::string_view fileName, DsnFile& file);
 
 // One trace record, each line ended, appended to `text`. Refuses what the
-// reader would refuse, a station code that does not begin with a letter
+// reader would refuse, a response keyword (only the pole-zero block is
+// written), a station code that does not begin with a letter
 // (no reader would find the trace), a value that does not fit its columns,
 // and a sample interval that five columns cannot hold closely enough to
 // keep the last sample's time within half an interval. `context` starts

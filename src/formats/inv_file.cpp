@@ -26,7 +26,7 @@ void VisitStation(Io& io, Trace& t, int& phase, int& digit, int& count, std::str
   io.Real(t.Weight);
   io.Int(t.PickSample);
   io.Int(count);
-  io.Real(t.Peak);
+  io.Unused(t.Peak);
   io.Real(t.SampleInterval);
   io.Real(t.PredictedArrival);
   io.Real(t.HighPass);
@@ -49,6 +49,10 @@ std::string TraceFault(const InvTrace& t, int phase, long long count) {
   }
   if (count < 0) return "sample count " + std::to_string(count) + " is below 0";
   if (count > 0 && t.Gain == 0) return "gain 0 cannot scale the samples";
+  if (count > 0 && t.PickSample > count) {
+    return "pick sample " + std::to_string(t.PickSample) + " lies beyond the " +
+           std::to_string(count) + " samples";
+  }
   if (t.SampleInterval < 0) {
     return "sample interval " + ShortestText(t.SampleInterval) + " cannot be used";
   }
@@ -165,7 +169,7 @@ Status ParseInvSeismogramLine(std::string_view line, LineRef where, InvTrace& tr
   int digit = 0;
   int count = 0;
   std::string keyword;
-  FieldReader reader(line, kInvStationColumns, where);
+  FieldReader reader(line, kInvStationColumns, where, FieldRule::kLeadingNumber);
   VisitStation(reader, t, phase, digit, count, keyword);
   if (Status s = reader.Finish(); !s) return s;
   if (digit < 0 || digit > 7) {
@@ -211,14 +215,23 @@ Status ReadInvFile(std::span<const std::string> lines, std::string_view fileName
       break;
     }
     cursor.TakeLine(line);
+    const int stationLine = cursor.LineNumber();
+    const auto refused = [&](Status s) {
+      if (notes) {
+        *notes = {};
+        notes->RefusedStationLine = stationLine;
+        notes->ReadBeforeFault = std::move(read.Traces);
+      }
+      return s;
+    };
     InvTrace trace;
-    if (Status s = ParseInvSeismogramLine(line, cursor.Where(), trace); !s) return s;
-    found.StationLines.push_back(cursor.LineNumber());
+    if (Status s = ParseInvSeismogramLine(line, cursor.Where(), trace); !s) return refused(s);
+    found.StationLines.push_back(stationLine);
     const std::string context = TraceContext(read.Traces.size() + 1, trace.Station) + ": ";
     if (Status s = ReadResponseText(cursor, trace.Keyword, context, trace.ResponseLines); !s) {
-      return s;
+      return refused(s);
     }
-    if (Status s = ReadSamples(cursor, context, trace.Samples); !s) return s;
+    if (Status s = ReadSamples(cursor, context, trace.Samples); !s) return refused(s);
     read.Traces.push_back(std::move(trace));
   }
   file = std::move(read);
@@ -226,7 +239,8 @@ Status ReadInvFile(std::span<const std::string> lines, std::string_view fileName
   return Status::Ok();
 }
 
-Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std::string& line) {
+Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std::string& line,
+                            bool digitWritten) {
   const std::string where(context);
   if (!IsStationLineStart(trace.Station)) {
     return Status::Fail(where + ": station code \"" + trace.Station +
@@ -247,16 +261,16 @@ Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std
   int count = trace.Samples.size() > 99999 ? 100000 : static_cast<int>(trace.Samples.size());
   std::string keyword =
       ResponseKeywordInForce(trace.Keyword, trace.ExternalResponse, trace.Instrument);
-  FieldWriter writer(kInvStationColumns, context);
+  FieldWriter writer(digitWritten ? kInvStationColumnsDigitWritten : kInvStationColumns, context);
   VisitStation(writer, trace, phase, digit, count, keyword);
   return writer.Finish(line);
 }
 
 Status WriteInvTrace(const InvTrace& trace, int samplesPerLine, std::string_view context,
-                     std::string& text) {
+                     std::string& text, bool digitWritten) {
   if (samplesPerLine < 1) return Status::Fail(std::string(context) + ": no samples a line");
   std::string line;
-  if (Status s = FormatInvStationLine(trace, context, line); !s) return s;
+  if (Status s = FormatInvStationLine(trace, context, line, digitWritten); !s) return s;
   const std::string keyword =
       ResponseKeywordInForce(trace.Keyword, trace.ExternalResponse, trace.Instrument);
   if (Status s = CheckResponseLines(trace, keyword, context); !s) return s;
@@ -278,7 +292,7 @@ Status WriteInvTrace(const InvTrace& trace, int samplesPerLine, std::string_view
   return Status::Ok();
 }
 
-Status WriteInvFile(const InvFile& file, int samplesPerLine, std::string& text) {
+Status WriteInvFile(const InvFile& file, int samplesPerLine, std::string& text, bool digitWritten) {
   if (file.Header.find_first_of("\r\n") != std::string::npos) {
     return Status::Fail("event line: it holds a line break");
   }
@@ -289,7 +303,9 @@ Status WriteInvFile(const InvFile& file, int samplesPerLine, std::string& text) 
   std::string out = file.Header + "\n";
   for (std::size_t i = 0; i < file.Traces.size(); ++i) {
     const InvTrace& t = file.Traces[i];
-    if (Status s = WriteInvTrace(t, samplesPerLine, TraceContext(i + 1, t.Station), out); !s) {
+    if (Status s =
+            WriteInvTrace(t, samplesPerLine, TraceContext(i + 1, t.Station), out, digitWritten);
+        !s) {
       return s;
     }
   }

@@ -83,6 +83,14 @@ inline constexpr std::array<Column, 17> kInvStationColumns = {{
 }};
 static_assert(Contiguous(kInvStationColumns));
 
+// The station line of the synthetic and residual files: the same columns,
+// with the data-type digit written as a digit, "0" for displacement.
+inline constexpr std::array<Column, 17> kInvStationColumnsDigitWritten = [] {
+  std::array<Column, 17> columns = kInvStationColumns;
+  columns[2].kind = FieldKind::kInteger;
+  return columns;
+}();
+
 // Every station line reaches the sample interval; the fields after it read
 // as 0 when the line ends before them.
 inline constexpr int kInvStationLineMinLength = 68;
@@ -93,19 +101,27 @@ inline constexpr int kMaxInvSeismograms = kMaxSeismograms;
 struct InvReadNotes {
   std::vector<int> StationLines;  // line number of each seismogram's station line
   bool MoreTraces = false;        // the text went on after the last seismogram taken
+  int RefusedStationLine = 0;     // after a refusal: the station line of the seismogram refused
+  // After a refusal of a seismogram, those that read whole before it.
+  std::vector<InvTrace> ReadBeforeFault;
 };
 
 // Reads the file's lines. `maxTraces` above 0 stops after that many
 // seismograms, as the inversion's reader does after 50; `notes` then tells
-// whether more followed. The file is filled only when the whole text reads.
+// whether more followed. The file is filled only when the whole text reads;
+// after a refusal `notes` holds only RefusedStationLine, 0 when the refusal
+// is not of a seismogram, and the seismograms read before it.
 //
-// Refused, with the file, the line and the fault: an empty text; a first
+// Each field of a station line is the number at its start, 0 when none
+// starts it. Refused, with the file, the line and the fault: an empty text; a first
 // line that is a station line rather than the event line; a station line
 // cut short before its sample interval; a phase other than 1 or 2; a data-
 // type digit whose motion is not 0-2; an instrument code outside 1-7, or 6,
-// which has no phase-data type; a gain of 0 under samples; a sample count
-// below 0 or above 99999; a negative sample interval; a field or sample that is not a
-// finite number; an undefined response type, or a negative count in its
+// which has no phase-data type; a gain of 0 under samples; a pick sample
+// beyond the sample count; a sample count below 0 or above 99999; a negative
+// sample interval; a sample that is not a number; a number beyond single
+// precision in a field that is used or in a sample; an undefined response
+// type, or a negative count in its
 // parameter line; a response block or a sample run cut short by the end of
 // the text or by the next station line.
 Status ReadInvFile(std::span<const std::string> lines, std::string_view fileName, InvFile& file,
@@ -116,8 +132,11 @@ Status ReadInvFile(std::span<const std::string> lines, std::string_view fileName
 // checks of ReadInvFile that the line alone decides.
 Status ParseInvSeismogramLine(std::string_view line, LineRef where, InvTrace& trace);
 
-// The station line, ending with the keyword in columns 87-89.
-Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std::string& line);
+// The station line, ending with the keyword in columns 87-89. Column 6 is
+// blank for a displacement trace with its response in the file, unless
+// `digitWritten` asks for the "0".
+Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std::string& line,
+                            bool digitWritten = false);
 
 // Appends the seismogram: station line, response lines, samples. Each sample
 // is a blank and the exponent field of one digit, four decimals and E+NN
@@ -126,12 +145,14 @@ Status FormatInvStationLine(const InvTrace& trace, std::string_view context, std
 // refuse, a gain that is not whole (see MakeGainWhole), a station code that
 // does not fit or does not start a station line, and response lines that are
 // not one whole block of the keyword in force. `context` starts each message.
+// `digitWritten` as for the station line.
 Status WriteInvTrace(const InvTrace& trace, int samplesPerLine, std::string_view context,
-                     std::string& text);
+                     std::string& text, bool digitWritten = false);
 
 // The header line and every seismogram. Refuses a header that the reader
 // would take for a station line.
-Status WriteInvFile(const InvFile& file, int samplesPerLine, std::string& text);
+Status WriteInvFile(const InvFile& file, int samplesPerLine, std::string& text,
+                    bool digitWritten = false);
 
 // Gives the trace the nearest whole gain (at least 1 in size) and scales the
 // samples and the peak by new gain / old gain, so that sample / gain, the

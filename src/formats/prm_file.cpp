@@ -29,7 +29,7 @@ void VisitGeneral(Io& io, F& f, int& sources, int& layers, int& pdtLines) {
 template <class Io, class F>
 void VisitDuration(Io& io, F& f, float& sourceDepth) {
   io.Real(f.Tau);
-  io.Real(sourceDepth);
+  io.Unused(sourceDepth);
   io.Real(f.WaterDepth);
 }
 
@@ -231,7 +231,7 @@ class PrmReader {
   Status Fields(const std::string& what, std::span<const Column> columns, Visit visit) {
     std::string_view line;
     if (Status s = Next(what, line); !s) return s;
-    FieldReader reader(line, columns, Where());
+    FieldReader reader(line, columns, Where(), FieldRule::kLeadingNumber);
     visit(reader);
     return reader.Finish();
   }
@@ -363,19 +363,18 @@ Status PrmReader::ReadSource(PrmSource& s, int number) {
   }
   std::string_view line;
   if (Status st = Next("element amplitudes (line C)" + source, line); !st) return st;
+  // Amplitudes beyond the end of the line read as 0, as every short line does.
   const std::vector<Column> columns = ElementColumns(static_cast<std::size_t>(elements));
-  if (elements > 0 && static_cast<int>(TrimmedRight(line).size()) <= columns.back().first - 1) {
-    return Fault("the line ends before element amplitude " + std::to_string(elements) + source);
-  }
   s.Atau.assign(static_cast<std::size_t>(elements), 0.0f);
-  FieldReader amplitudes(line, columns, Where());
+  FieldReader amplitudes(line, columns, Where(), FieldRule::kLeadingNumber);
   for (float& a : s.Atau) amplitudes.Real(a);
   if (Status st = amplitudes.Finish(); !st) return st;
 
   if (Status st = Next("multiplier line (line D)" + source, line); !st) return st;
   const bool withTensor = static_cast<int>(TrimmedRight(line).size()) >= kPrmTensorMultipliersFrom;
   const std::span<const Column> all(kPrmMultiplierColumns);
-  FieldReader multipliers(line, withTensor ? all : all.first(8), Where());
+  FieldReader multipliers(line, withTensor ? all : all.first(8), Where(),
+                          FieldRule::kLeadingNumber);
   VisitMultipliers(multipliers, s, withTensor);
   if (!withTensor) {
     for (int k = 8; k <= 13; ++k) s.AdjustmentMultipliers(k) = 1.0f;

@@ -21,13 +21,15 @@
 //
 // The record holds what the file says, in the file's units: angles in
 // degrees, the source depths and the layer tops as written (below sea
-// level). The reader applies the format's own rules -- PDT lines 0 means 7,
+// level). Each fixed-column field is the number at its start, 0 when none
+// starts it (the item 2 of the duration line, which nothing uses, is never
+// refused). The reader applies the format's own rules -- PDT lines 0 means 7,
 // a multiplier line that ends after the STF multiplier leaves the tensor
 // multipliers at 1, plots per screen is taken without its sign, position
 // format and item 9 are at least 1, a polarity other than 1 or -1 is 1 --
 // and refuses, naming the file, the line and the fault: an early end; counts
 // beyond the limits (7 PDT lines, 1-2 layers, 50 stations, 1-6 sources, 25
-// elements); a field that is not a finite number; an element duration, a
+// elements); a number beyond single precision; an element duration, a
 // default sample interval, a velocity or a density that is not above 0; a
 // second layer whose top lies above the first one's; station codes for
 // phase or instrument that name no seismogram kind.

@@ -232,7 +232,7 @@ Status ReadResponseText(LineCursor& cursor, std::string_view keyword, std::strin
     const std::string name = NameOf(next);
     const ResponseLayout layout = ResponseLayoutOf(code);
     if (!ResponseTypeDefined(code)) {
-      return reader.Fault(cursor.Where(), "response type " + name + " is not defined");
+      return reader.Fault(cursor.Where(), "Response type " + name + " not defined");
     }
     std::string parameters;
     if (layout.hasLine) {

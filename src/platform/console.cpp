@@ -85,7 +85,7 @@ void Console::DiscardPendingKeys() {
   frontEnd_->DiscardPending();
 }
 
-std::string Console::ReadLine(int maxLength) {
+std::string Console::ReadLine(int maxLength, bool escEnds) {
   const int row = screen_.CursorRow(), col = screen_.CursorCol();
   // A line longer than the room left on the row scrolls: its end stays in view.
   const int room = std::max(1, Screen::kCols - col);
@@ -105,6 +105,10 @@ std::string Console::ReadLine(int maxLength) {
     show();
     const int key = WaitKey();
     if (key == key::kEnter) break;
+    if (key == key::kEsc && escEnds) {
+      line = "\x1b";
+      break;
+    }
     if (key == key::kBackspace && !line.empty()) {
       line.pop_back();
     } else if (key == key::kEsc) {

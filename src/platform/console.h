@@ -46,8 +46,10 @@ class Console {
   std::optional<int> WaitKeyFor(int ms);
   void DiscardPendingKeys();
   // A typed line with echo at the cursor, ended by Enter; Backspace edits and
-  // Esc clears what was typed. The line never passes column 80.
-  std::string ReadLine(int maxLength = 78);
+  // Esc clears what was typed. The line never passes column 80. With
+  // escEnds, for a question that Esc leaves, Esc ends the line at once and
+  // the line is the Esc character alone.
+  std::string ReadLine(int maxLength = 78, bool escEnds = false);
 
   // Shows the model now when it changed.
   void Refresh();

@@ -24,6 +24,9 @@ int FilterClass(char fieldType) {
 bool IsNumericType(char fieldType) { return FilterClass(fieldType) != 0; }
 bool IsPrintable(int k) { return k >= 32 && k <= 126; }
 
+// Columns that a question on the prompt line leaves for the typed answer.
+constexpr int kRoomToType = 20;
+
 int LastNonBlank(const std::string& s) {
   const auto at = s.find_last_not_of(' ');
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
@@ -230,6 +233,7 @@ int Ui::InputChoice(int row, int col, std::string_view prompt, std::string& answ
   for (;;) {
     exitKey = EditField(editRow, editCol, flags.stayAtEnd, answer, 'a', 1);
     answer = Lower(answer);
+    if (exitKey == key::kCtrlC && flags.ctrlCEnds) break;
     if (exitKey == key::kEsc ? flags.escAllowed : OneOf(answer, allowed)) break;
   }
   if (flags.clearAfter) {
@@ -283,27 +287,24 @@ std::string Ui::AskOnPromptLine(std::string_view message, std::string_view keys,
   const int row = screen.CursorRow(), col = screen.CursorCol();
   const bool cursorShown = screen.CursorVisible();
   const int w = config.TextCols - 2;
-  std::string prompt;
-  if (lineMode) {
-    prompt = std::string(static_cast<std::size_t>(w), ' ');
-  } else if (keys.empty()) {
-    prompt = " " + std::string(message) + ". Press any key... ";
-  } else {
-    prompt = " " + std::string(message) + "? (";
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i > 0) prompt += '/';
-      prompt += keys[i];
-    }
-    prompt += ") >";
-  }
+  const std::string text = " " + std::string(message);
   std::vector<std::string> pieces;
-  if (static_cast<int>(prompt.size()) > w) {
-    const auto cut = prompt.find_last_of(" .?)", static_cast<std::size_t>(w - 1));
-    const std::size_t at = cut == std::string::npos ? static_cast<std::size_t>(w) : cut + 1;
-    pieces = {prompt.substr(0, at), prompt.substr(at, static_cast<std::size_t>(w))};
+  std::string question;  // line mode: the message, with room left on its row to type
+  if (lineMode) {
+    pieces = {std::string()};
+    question = FitOnRows(text, " >", w - kRoomToType, 1).front();
+  } else if (keys.empty()) {
+    pieces = FitOnRows(text, ". Press any key... ", w, 2);
   } else {
-    pieces = {prompt};
+    std::string choices = "? (";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i > 0) choices += '/';
+      choices += keys[i];
+    }
+    pieces = FitOnRows(text, choices + ") >", w, 2);
   }
+  // Each piece fills its row, so that nothing of the text below shows beside it.
+  for (std::string& piece : pieces) piece.resize(static_cast<std::size_t>(w), ' ');
   const int firstRow = config.TextRows - 1;
   std::vector<std::string> saved;
   for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -314,7 +315,7 @@ std::string Ui::AskOnPromptLine(std::string_view message, std::string_view keys,
 
   std::string answer;
   if (lineMode) {
-    PrintAt(firstRow, 1, " " + std::string(message) + " >");
+    PrintAt(firstRow, 1, question);
     screen.ShowCursor(true);
     answer = TrimString(console.ReadLine());
   } else {

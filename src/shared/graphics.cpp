@@ -72,17 +72,18 @@ void Ui::DrawDashedLine(int x1, int y1, int x2, int y2, int colour, bool box) {
   Stroke(console.screen(), x1, y1, x2, y2, colour, box, kDashes);
 }
 
-void Ui::DrawCircle(int x, int y, int radius, int colour) {
-  const double aspect = config.AspectRatio > 0 ? config.AspectRatio : 1.0;
+void DrawAspectCircle(Screen& screen, int x, int y, int radius, int colour, double aspectRatio) {
+  const double aspect = aspectRatio > 0 ? aspectRatio : 1.0;
   int r = radius < 1 ? 1 : radius;
   int rx = r;
-  int ry = RoundHalfEven(r * aspect);
-  if (aspect > 1) {
-    ry = RoundHalfEven(r * aspect);
-    rx = RoundHalfEven(ry / aspect);
-  }
-  console.screen().Ellipse(x, y, rx, ry, colour);
-  console.screen().MoveTo(x, y);
+  const int ry = RoundHalfEven(r * aspect);
+  if (aspect > 1) rx = RoundHalfEven(ry / aspect);
+  screen.Ellipse(x, y, rx, ry, colour);
+  screen.MoveTo(x, y);
+}
+
+void Ui::DrawCircle(int x, int y, int radius, int colour) {
+  DrawAspectCircle(console.screen(), x, y, radius, colour, config.AspectRatio);
 }
 
 void Ui::PlotPoint(int x, int y, int colour) {

@@ -1,4 +1,5 @@
 // Text output, framed screens and messages.
+#include <algorithm>
 #include <string>
 
 #include "platform/numfmt.h"
@@ -10,6 +11,10 @@ namespace {
 constexpr char kTopLeft = '\xC9', kHorizontal = '\xCD', kTopRight = '\xBB', kVertical = '\xBA',
                kBottomLeft = '\xC8', kBottomRight = '\xBC';
 constexpr long kLowMemory = 131072;
+
+constexpr std::string_view kBreakAfter = " .?)\\/";
+constexpr std::string_view kGivesWay = "...";
+constexpr std::size_t kNameEndKept = 12;  // characters at the end of a shortened name
 
 std::string Repeat(char c, int n) {
   return std::string(static_cast<std::size_t>(n > 0 ? n : 0), c);
@@ -23,7 +28,59 @@ Pos PrintInRole(Ui& ui, int role, int row, int col, std::string_view text) {
   return at;
 }
 
+// The text `count` characters shorter, or empty when it is not longer than
+// that: the longest name gives way from its left, then the middle.
+std::string Shortened(std::string text, std::size_t count) {
+  std::size_t name = 0, nameLength = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end - at > nameLength) {
+      name = at;
+      nameLength = end - at;
+    }
+    at = end + 1;
+  }
+  if (nameLength > kGivesWay.size() + kNameEndKept) {
+    const std::size_t cut = std::min(count + kGivesWay.size(), nameLength - kNameEndKept);
+    return text.replace(name, cut, kGivesWay);
+  }
+  const std::size_t cut = count + kGivesWay.size();
+  if (text.size() <= cut) return {};
+  return text.replace((text.size() - cut) / 2, cut, kGivesWay);
+}
+
 }  // namespace
+
+std::vector<std::string> BreakIntoRows(std::string_view text, int width) {
+  const auto w = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> rows;
+  while (text.size() > w) {
+    const std::size_t after = text.find_last_of(kBreakAfter, w - 1);
+    const std::size_t at = after == std::string_view::npos || after == 0 ? w : after + 1;
+    rows.emplace_back(text.substr(0, at));
+    text.remove_prefix(at);
+  }
+  if (!text.empty() || rows.empty()) rows.emplace_back(text);
+  return rows;
+}
+
+std::vector<std::string> FitOnRows(std::string_view text, std::string_view tail, int width,
+                                   int rows) {
+  const auto most = static_cast<std::size_t>(std::max(rows, 1));
+  const std::size_t room = most * static_cast<std::size_t>(std::max(width, 1));
+  std::string body(text);
+  for (;;) {
+    std::vector<std::string> laid = BreakIntoRows(body + std::string(tail), width);
+    if (laid.size() <= most) return laid;
+    if (body.empty()) {
+      // Only a tail longer than the rows: its end, where the keys are.
+      laid.erase(laid.begin(), laid.end() - static_cast<std::ptrdiff_t>(most));
+      return laid;
+    }
+    const std::size_t length = body.size() + tail.size();
+    body = Shortened(std::move(body), length > room ? length - room : 1);
+  }
+}
 
 Pos Ui::SafeLocate(int row, int col) {
   Screen& screen = console.screen();
@@ -96,9 +153,16 @@ void Ui::PressAnyKeyAt(int row, int col) {
   console.WaitKey();
 }
 
-void Ui::ShowMessageAndWait(std::string_view text) {
-  PrintPromptAt(config.TextRows, 1, text);
-  PressAnyKeyAt(0, 0);
+void Ui::ShowMessageAndWait(std::string_view text, std::string_view pressText) {
+  // On the last row, or the last two when it is long; whole, with the key to press.
+  const std::vector<std::string> rows = FitOnRows(text, pressText, config.TextCols, 2);
+  const int first = config.TextRows - static_cast<int>(rows.size()) + 1;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int row = first + static_cast<int>(k);
+    ClearToEndOfLine(row, 1);
+    PrintPromptAt(row, 1, rows[k]);
+  }
+  console.WaitKey();
 }
 
 void Ui::DrawScreenFrame(int top, int bottom, bool withProgramTitle, std::string_view title,

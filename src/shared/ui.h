@@ -27,11 +27,14 @@ struct Pos {
 };
 
 // How a one-key choice is answered. Without stayAtEnd a typed key answers at
-// once; with it the user confirms with Enter.
+// once; with it the user confirms with Enter. With ctrlCEnds, Ctrl-C ends the
+// choice whatever the answer holds, for the menus where it means quit;
+// otherwise it answers only with an allowed key already in the field.
 struct ChoiceFlags {
   bool stayAtEnd = false;
   bool escAllowed = true;
   bool clearAfter = false;
+  bool ctrlCEnds = false;
 };
 // How a typed value is entered. With stayAtEnd the cursor stays on the last
 // place of a full field, so the value waits for Enter.
@@ -54,6 +57,8 @@ struct KeyPress {
   std::string text;
   bool quit = false;
 };
+
+inline constexpr const char* kPressAnyKey = " Press any key to continue... ";
 
 class Ui {
  public:
@@ -90,7 +95,10 @@ class Ui {
   void ClearToEndOfLine(int row, int col);
   void ClearField(int row, int col, int width);
   void PressAnyKeyAt(int row, int col);
-  void ShowMessageAndWait(std::string_view text);
+  // The text in the prompt colour on the last row, followed by what to press,
+  // and a wait for a key. A text too long for the row takes the row above
+  // too, and gives way (FitOnRows) where it needs more.
+  void ShowMessageAndWait(std::string_view text, std::string_view pressText = kPressAnyKey);
   void DrawScreenFrame(int top, int bottom, bool withProgramTitle, std::string_view title,
                        std::string_view footer);
   void ShowFreeMemory();
@@ -145,7 +153,26 @@ class Ui {
   void ShowClock(std::string& shownTime);
 };
 
-inline constexpr const char* kPressAnyKey = " Press any key to continue... ";
+// A message laid out in rows of `width` columns: each row is broken after
+// the last blank, ".", "?", ")" or directory separator ("\" or "/") that lies
+// within it, or else cut at the width. Nothing is lost, however many rows
+// it takes.
+std::vector<std::string> BreakIntoRows(std::string_view text, int width);
+
+// `text` followed by `tail` in at most `rows` rows of `width` columns, as
+// BreakIntoRows lays them out. When they need more, the text gives way and
+// the tail (what to press, the keys that answer) stays whole: first the
+// longest name in the text, a run without blanks such as a path, loses its
+// left part to "...", keeping its end; then, when that is not enough, the
+// middle of the text gives way to "...".
+std::vector<std::string> FitOnRows(std::string_view text, std::string_view tail, int width,
+                                   int rows);
+
+// A circle of `radius` pixels about (x, y), as DrawCircle draws it: its
+// vertical semi-axis is the radius times the aspect ratio (a radius below 1
+// counts as 1); with an aspect above 1 the vertical semi-axis is rounded
+// first and the horizontal one follows from it.
+void DrawAspectCircle(Screen& screen, int x, int y, int radius, int colour, double aspectRatio);
 
 // Whether text is a number of the field type "i", "f" or "e"; any other type
 // is always valid, and so is an empty text.

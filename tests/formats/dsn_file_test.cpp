@@ -98,6 +98,49 @@ TEST(DsnFile, TheResponseLinesAreAPoleZeroBlock) {
   EXPECT_FLOAT_EQ(r.Blocks[0].Values[8], -3);  // the fifth zero's real part
 }
 
+// Columns 59-61 name the response block: blank, PZ in any case, or PZ
+// after the last digit of a wider longitude is the record's pole-zero
+// block; another keyword takes its own block after the sample count.
+TEST(DsnFile, TakesTheResponseKeywordAfterTheHeader) {
+  std::string text;
+  ASSERT_TRUE(FormatDsnTrace(LongPeriodTrace(), "test", text).ok());
+  const std::vector<std::string> good = test::Lines(text);
+  ASSERT_EQ(good.size(), 6u);  // header, counts, two zero lines, two sample lines
+  DsnFile written;
+  ASSERT_TRUE(ReadDsnFile(good, "T.DSN", written).ok());
+  const DsnTrace& pz = written.Traces.at(0);
+  for (const char* keyword : {"PZ", " pz", "6PZ", "6  "}) {
+    std::vector<std::string> lines = good;
+    lines[0] += keyword;
+    DsnFile read;
+    ASSERT_TRUE(ReadDsnFile(lines, "T.DSN", read).ok()) << keyword;
+    ASSERT_EQ(read.Traces.size(), 1u);
+    EXPECT_EQ(read.Traces[0], pz) << keyword;
+  }
+
+  // A TS block of three values: interval, scale and count after the sample count.
+  std::vector<std::string> ts = {good[0] + "TS", "    9  1.0 2.0 3", " 0.5 0.25 0.125", good[4],
+                                 good[5]};
+  DsnFile read;
+  Status s = ReadDsnFile(ts, "T.DSN", read);
+  ASSERT_TRUE(s.ok()) << s.message();
+  ASSERT_EQ(read.Traces.size(), 1u);
+  const DsnTrace& t = read.Traces[0];
+  EXPECT_EQ(t.Keyword, "TS");
+  EXPECT_EQ(t.ResponseLines, (std::vector<std::string>{"1.0 2.0 3", " 0.5 0.25 0.125"}));
+  EXPECT_TRUE(t.Zeros.empty());
+  EXPECT_EQ(t.Samples, pz.Samples);
+  std::string again;
+  EXPECT_NE(FormatDsnTrace(t, "test", again).message().find("response keyword TS"),
+            std::string::npos);
+
+  ts[0] = good[0] + "PZC";
+  s = ReadDsnFile(ts, "T.DSN", read);
+  EXPECT_NE(s.message().find("T.DSN line 2: trace 1 (anmo): Response type PZC not defined"),
+            std::string::npos)
+      << s.message();
+}
+
 TEST(DsnFile, RefusesDamageNamingTheLineAndKeepsTheTracesBefore) {
   DsnFile file;
   file.Traces = {ShortPeriodTrace(), LongPeriodTrace()};

@@ -17,9 +17,9 @@ const std::string kHeader = "1003042239265-2223 -6833114 chile";
 // A WWSSN P seismogram of 13 samples without a response block, then a GDSN
 // one of 7 samples with a PZ block of 3 zeros and 5 poles.
 const std::string kWwssn =
-    "st011 1   63.70  231.09    1500  617.34  1.0   21   13   10205  0.50 10.00  0.00  0.00   ";
+    "st011 1   63.70  231.09    1500  617.34  1.0    9   13   10205  0.50 10.00  0.00  0.00   ";
 const std::string kGdsn =
-    "st021 4   32.49    8.59       1  377.75  1.0   21    7       7  0.50 10.00  0.00  0.00PZ ";
+    "st021 4   32.49    8.59       1  377.75  1.0    4    7       7  0.50 10.00  0.00  0.00PZ ";
 const std::vector<std::string> kPzBlock = {
     " 3  5  8.3161E-01",
     "  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00",
@@ -63,7 +63,7 @@ TEST(InvFile, ReadsStationLinesByTheirColumnsAndKeepsTheResponseBlockAsText) {
   EXPECT_FLOAT_EQ(p.Gain, 1500);
   EXPECT_FLOAT_EQ(p.StartTime, 617.34f);
   EXPECT_FLOAT_EQ(p.Weight, 1.0f);
-  EXPECT_EQ(p.PickSample, 21);
+  EXPECT_EQ(p.PickSample, 9);
   EXPECT_FLOAT_EQ(p.Peak, 10205);
   EXPECT_FLOAT_EQ(p.SampleInterval, 0.5f);
   EXPECT_FLOAT_EQ(p.PredictedArrival, 10.0f);
@@ -177,8 +177,8 @@ TEST(InvFile, RefusesDamageNamingTheLineAndTheFault) {
       {at(2, 6, "6"), "F.INV line 2: motion code 3 is none of"},
       {at(2, 63, " -0.50"), "F.INV line 2: sample interval -0.5 cannot be used"},
       {at(2, 50, "   -1"), "F.INV line 2: sample count -1 is below 0"},
+      {at(2, 45, "   14"), "F.INV line 2: pick sample 14 lies beyond the 13 samples"},
       {at(2, 50, "666E6"), "F.INV line 2: sample count 666000000 is more than the 99999"},
-      {at(2, 8, "   6x.70"), "F.INV line 2: distance (columns 8-15) holds \"6x.70\", not a number"},
       {at(2, 24, "1E+39   "), "F.INV line 2: gain 1E+39 is not a finite single-precision number"},
       {[](std::vector<std::string>& l) { l[1].resize(60); },
        "F.INV line 2: the station line ends at column 60, before the sample interval"},
@@ -187,7 +187,7 @@ TEST(InvFile, RefusesDamageNamingTheLineAndTheFault) {
       {at(4, 1, " 7 x"), "F.INV line 4: seismogram 1 (st01): sample 8 \"x\" is not a number"},
       {at(2, 50, "   14"),
        "F.INV line 6: seismogram 1 (st01): a station line comes after 13 of 14 samples"},
-      {at(6, 87, "PZC"), "F.INV line 6: seismogram 2 (st02): response type PZC is not defined"},
+      {at(6, 87, "PZC"), "F.INV line 6: seismogram 2 (st02): Response type PZC not defined"},
       {at(7, 1, " -3"), "F.INV line 7: seismogram 2 (st02): count -3 of the PZ block is below 0"},
       {at(6, 50, "   99"),
        "F.INV line 12: seismogram 2 (st02): the file ends after 7 of 99 samples"},
@@ -214,6 +214,32 @@ TEST(InvFile, RefusesDamageNamingTheLineAndTheFault) {
   }
 }
 
+// Each field is the number at its start, 0 where none starts it; the peak
+// amplitude, which nothing uses, is never refused.
+TEST(InvFile, ReadsEachFieldAsTheNumberAtItsStart) {
+  struct Case {
+    int column;
+    const char* text;
+    float InvTrace::*field;
+    float expected;
+  };
+  const Case cases[] = {
+      {55, "********", &InvTrace::Peak, 0},          {55, "  10205a", &InvTrace::Peak, 10205},
+      {55, "9.99E+99", &InvTrace::Peak, 0},          {8, "   6x.70", &InvTrace::Distance, 6},
+      {16, "231.09 x", &InvTrace::Azimuth, 231.09f}, {24, "1500****", &InvTrace::Gain, 1500},
+      {63, "******", &InvTrace::SampleInterval, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Fixture();
+    lines[1] = Overwrite(lines[1], c.column, c.text);
+    InvFile file;
+    const Status s = ReadInvFile(lines, "F.INV", file);
+    ASSERT_TRUE(s.ok()) << c.text << ": " << s.message();
+    EXPECT_FLOAT_EQ(file.Traces.at(0).*c.field, c.expected) << c.text;
+    EXPECT_EQ(file.Traces.at(0).Samples.size(), 13u) << c.text;
+  }
+}
+
 // A file cut after any line reads only when the cut falls at the end of a
 // seismogram; otherwise the refusal names the last line there is.
 TEST(InvFile, CutFilesAreRefusedAtTheirLastLine) {
@@ -231,7 +257,8 @@ TEST(InvFile, CutFilesAreRefusedAtTheirLastLine) {
   for (std::size_t cut = 1; cut <= whole.size(); ++cut) {
     const std::vector<std::string> part(whole.begin(), whole.begin() + static_cast<long>(cut));
     InvFile read;
-    const Status s = ReadInvFile(part, "KRVTEST.INV", read);
+    InvReadNotes cutNotes;
+    const Status s = ReadInvFile(part, "KRVTEST.INV", read, 0, &cutNotes);
     if (complete < ends.size() && ends[complete] == cut) {
       ASSERT_TRUE(s.ok()) << "cut after line " << cut << ": " << s.message();
       EXPECT_EQ(read.Traces.size(), complete);
@@ -239,6 +266,11 @@ TEST(InvFile, CutFilesAreRefusedAtTheirLastLine) {
     } else {
       ASSERT_TRUE(test::StartsWith(s.message(), "KRVTEST.INV line " + std::to_string(cut) + ": "))
           << "cut after line " << cut << ": " << s.message();
+      // The seismograms before the cut read whole, for a plot to show.
+      ASSERT_EQ(cutNotes.ReadBeforeFault.size(), complete - 1) << "cut after line " << cut;
+      if (complete > 1) {
+        EXPECT_EQ(cutNotes.ReadBeforeFault.back(), file.Traces[complete - 2]);
+      }
     }
   }
   EXPECT_EQ(complete, ends.size());

@@ -132,8 +132,6 @@ TEST(PrmFile, RefusesDamageNamingTheLineAndTheFault) {
       {1, 25, "       7", "K.PRM line 1: source count 7 is beyond 6"},
       {1, 25, "       0", "K.PRM line 1: source count 0 is below 1"},
       {1, 41, "       3", "K.PRM line 1: layer count 3 is beyond 2"},
-      {1, 9, "     1 2",
-       "K.PRM line 1: pixels per second (columns 9-16) holds \"1 2\", not a number"},
       {2, 1, "    0.00", "K.PRM line 2: element duration 0 cannot be used"},
       {9, 30, "    0.00", "K.PRM line 9: default sample interval of GDLP 0 cannot be used"},
       {13, 9, "    0.00", "K.PRM line 13: layer 1 P velocity 0 cannot be used"},
@@ -143,11 +141,9 @@ TEST(PrmFile, RefusesDamageNamingTheLineAndTheFault) {
       {14, 1, "   20 x", "K.PRM line 14: station count line holds \"20 x\", not a number"},
       {15, 85, "6", "K.PRM line 15: instrument code 6 names no phase-data type"},
       {15, 84, "3", "K.PRM line 15: phase code 3 is neither 1 (P) nor 2 (SH)"},
-      {15, 34, " 1.00 1", "K.PRM line 15: weight (columns 34-40) holds \"1.00 1\", not a number"},
       {35, 121, "9.99999E+99",
        "K.PRM line 35: moment 9.99999E+99 is not a finite single-precision number"},
       {36, 1, "26", "K.PRM line 36: element count 26 is beyond 25"},
-      {37, 22, "       ", "K.PRM line 37: the line ends before element amplitude 4 of source 1"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = Krvtest();
@@ -165,6 +161,43 @@ TEST(PrmFile, RefusesDamageNamingTheLineAndTheFault) {
   EXPECT_EQ(ReadPrmFile(layered, "L.PRM", file).message(),
             "L.PRM line 14: layer 2 top -1 lies above the top 0 of layer 1");
   EXPECT_EQ(ReadPrmFile({}, "L.PRM", file).message(), "L.PRM: the file is empty");
+}
+
+// Each field is the number at its start, 0 where none starts it; only a
+// number beyond single precision in a field that is used is refused.
+TEST(PrmFile, ReadsEachFieldAsTheNumberAtItsStart) {
+  struct Case {
+    int line, column;
+    const char* text;
+    std::function<float(const PrmFile&)> field;
+    float expected;
+  };
+  const auto station1 = [](const PrmFile& f) { return f.Stations.at(0); };
+  const Case cases[] = {
+      {1, 9, "     1 2", [](const PrmFile& f) { return float(f.PixelsPerSecond); }, 1},
+      {15, 34, " 1.00 1", [&](const PrmFile& f) { return station1(f).SeismogramWeight; }, 1},
+      {15, 75, "********", [&](const PrmFile& f) { return station1(f).Magnification; }, 0},
+      {15, 75, "  3000ab", [&](const PrmFile& f) { return station1(f).Magnification; }, 3000},
+      // Item 2 of the duration line is read and not used.
+      {2, 9, "******", [](const PrmFile& f) { return f.WaterDepth; }, 0},
+      {2, 9, "9.99E+99", [](const PrmFile& f) { return f.Tau; }, 1.5},
+      // An amplitude line shorter than its count: the rest read 0.
+      {37, 1, "  0.500  0.500              ",
+       [](const PrmFile& f) { return f.Sources.at(0).Atau.at(1); }, 0.5},
+      {37, 1, "  0.500  0.500              ",
+       [](const PrmFile& f) { return f.Sources.at(0).Atau.at(3); }, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Krvtest();
+    std::string& line = lines[static_cast<std::size_t>(c.line - 1)];
+    line = Overwrite(line, c.column, c.text);
+    line.erase(line.find_last_not_of(' ') + 1);
+    PrmFile file;
+    const Status s = ReadPrmFile(lines, "K.PRM", file);
+    ASSERT_TRUE(s.ok()) << c.text << ": " << s.message();
+    EXPECT_EQ(file.Sources.at(0).Atau.size(), 4u);
+    EXPECT_FLOAT_EQ(c.field(file), c.expected) << "line " << c.line << ": " << c.text;
+  }
 }
 
 TEST(PrmFile, EveryCutFileIsRefusedAtItsLastLine) {

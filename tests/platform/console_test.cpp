@@ -79,6 +79,8 @@ TEST(ReadLine, EchoesEditsAndClears) {
     for (int col = 10; col < 16; ++col) shown += static_cast<char>(console.screen().At(5, col).ch);
     EXPECT_EQ(shown, (c.line + "      ").substr(0, 6)) << c.keys;
   }
+  Console leaving = ScriptConsole("ab\x1bz\n");  // where Esc leaves, it ends the line
+  EXPECT_EQ(leaving.ReadLine(78, true), "\x1b");
 }
 
 TEST(ReadLine, ScrollsWithinTheRowAndKeepsToTheLength) {

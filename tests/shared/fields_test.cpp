@@ -80,6 +80,30 @@ TEST(InputChoice, SingleKeyAnswersAndEscNeedsPermission) {
   EXPECT_EQ(f.Text(15, 1, 25), std::string(25, ' '));
 }
 
+TEST(InputChoice, CtrlCEndsOnlyWhereTheMenuTakesIt) {
+  struct Case {
+    const char* keys;
+    const char* start;
+    bool ctrlCEnds;
+    int exitKey;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"\x03", "", true, key::kCtrlC, " "},    // the main menu's empty field
+      {"\x03", "z", true, key::kCtrlC, "z"},   // whatever the field holds
+      {"\x03q", "", false, 'q', "q"},          // elsewhere an empty field waits on
+      {"\x03", "p", false, key::kCtrlC, "p"},  // and an allowed key in it answers
+  };
+  for (const Case& c : cases) {
+    UiFixture f(c.keys);
+    std::string answer = c.start;
+    const int exitKey = f.ui.InputChoice(22, 1, "Enter KEY for option ", answer, "pq",
+                                         {.escAllowed = false, .ctrlCEnds = c.ctrlCEnds});
+    EXPECT_EQ(exitKey, c.exitKey) << c.start << " " << c.ctrlCEnds;
+    EXPECT_EQ(answer, c.answer) << c.start << " " << c.ctrlCEnds;
+  }
+}
+
 TEST(ConfirmQuit, EnterAloneKeepsWaitingThenYesEnds) {
   UiFixture f("\rny");
   f.ui.ConfirmQuit();  // Enter is not an answer; n returns
@@ -108,6 +132,23 @@ TEST(AskOnPromptLine, SplitsLongPromptsAndRestoresBothRows) {
   EXPECT_EQ(answer, "Y");
   EXPECT_EQ(f.Text(24, 1, 15), "row twenty-four");
   EXPECT_EQ(f.Text(25, 1, 15), "row twenty-five");
+}
+
+TEST(AskOnPromptLine, EachPieceFillsItsRow) {
+  UiFixture f;  // no key: the prompt line stays up
+  f.ui.PrintAt(24, 1, "Enter prefix for .PRM file to write (I/O file=KRVTEST)");
+  EXPECT_THROW(f.ui.AskOnPromptLine("Overwrite existing file KRVTEST.prm", "YN"), ProgramExit);
+  EXPECT_EQ(f.Text(24, 1, 78),
+            (" Overwrite existing file KRVTEST.prm? (Y/N) >" + std::string(78, ' ')).substr(0, 78));
+}
+
+TEST(AskOnPromptLine, TheQuestionShowsBesideALongName) {
+  UiFixture f;
+  std::string name = "/" + std::string(85, 'h') + ".INV";
+  EXPECT_THROW(f.ui.FileErrorPrompt(2, name, -1), ProgramExit);
+  const std::string shown = f.Text(24, 1, 78) + f.Text(25, 1, 78);
+  EXPECT_NE(shown.find(" File not found error with ..."), std::string::npos) << shown;
+  EXPECT_NE(shown.find(".INV. Retry/Filename change/Abort? (R/F/A) >"), std::string::npos) << shown;
 }
 
 TEST(AskOnPromptLine, LineModeReadsTheTypedLine) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shared/tokens.h"
 #include "ui_fixture.h"
 
 namespace krv {
@@ -106,6 +107,90 @@ TEST(SetScreenMode, TheTypeGivesTheModeItsRowsAndWhetherColoursShow) {
     f.ui.SetTextColour(2);  // 14 on 0 where colours show
     EXPECT_EQ(f.console.screen().Foreground(), k.colours ? 14 : 7) << k.type;
   }
+}
+
+TEST(FitOnRows, KeepsTheTailWholeAndGivesWayOnlyWhereItMust) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string tail;
+    int width;
+    bool whole;                      // nothing of the text is lost
+    std::vector<std::string> shown;  // what must show, in the rows joined
+  };
+  const std::string words = [] {
+    std::string w;
+    for (int k = 0; k < 16; ++k) w += " word" + std::to_string(k);
+    return w;
+  }();
+  const std::string prose = [] {
+    std::string w;
+    for (int k = 0; k < 40; ++k) w += " part" + std::to_string(k);
+    return w;
+  }();
+  const std::string separated = "/" + std::string(50, 'a') + "/" + std::string(50, 'b') + "/c.prm";
+  const std::string hostPath = "/" + std::string(85, 'h') + ".INV";  // 90 letters, no break
+  const Case cases[] = {
+      {"OneRow", " Overwrite existing file KRVTEST.prm", "? (Y/N) >", 78, true, {}},
+      {"BrokenAtBlanks", words, ". Press any key... ", 78, true, {}},
+      {"BrokenAtSeparators", " Cannot read " + separated, ". Press any key... ", 78, true, {}},
+      {"NameGivesWayFromItsLeft",
+       " File not found error with " + hostPath + ". Retry/Filename change/Abort",
+       "? (R/F/A) >",
+       78,
+       false,
+       {" File not found error with ...", "hhh.INV. Retry/Filename change/Abort? (R/F/A) >"}},
+      {"MiddleGivesWay", prose, ". Press any key... ", 78, false, {" part0 part1", "part39"}},
+      {"RefusedWrite",
+       " m2.prm not written: parameter file, multiplier line of source 1: strike multiplier "
+       "1234567 does not fit in columns 1-6",
+       kPressAnyKey,
+       80,
+       true,
+       {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> rows = FitOnRows(c.text, c.tail, c.width, 2);
+    std::string joined;
+    for (const std::string& r : rows) {
+      EXPECT_LE(static_cast<int>(r.size()), c.width) << c.name;
+      joined += r;
+    }
+    EXPECT_LE(rows.size(), 2u) << c.name;
+    EXPECT_TRUE(joined.ends_with(c.tail)) << c.name << ": " << joined;
+    if (c.whole) {
+      EXPECT_EQ(joined, c.text + c.tail) << c.name;
+    } else {
+      EXPECT_NE(joined.find("..."), std::string::npos) << c.name << ": " << joined;
+    }
+    for (const std::string& part : c.shown) {
+      EXPECT_NE(joined.find(part), std::string::npos) << c.name << ": " << part << " in " << joined;
+    }
+  }
+  // A row ends after the separator where a blank would leave a third row.
+  const std::vector<std::string> rows = BreakIntoRows(" Cannot read " + separated, 78);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], " Cannot read /" + std::string(50, 'a') + "/");
+}
+
+TEST(ShowMessageAndWait, ALongMessageTakesTheRowAboveAndKeepsTheKey) {
+  UiFixture f;  // no key: the screen stays as it is while waiting
+  f.ui.PrintAt(24, 1, std::string(80, 'x'));
+  const std::string refusal =
+      " m2.prm not written: parameter file, multiplier line of source 1: strike multiplier "
+      "1234567 does not fit in columns 1-6";
+  EXPECT_THROW(f.ui.ShowMessageAndWait(refusal), ProgramExit);
+  EXPECT_EQ(f.Text(24, 1, 20), refusal.substr(0, 20));
+  const std::string last = std::string(TrimRight(f.Row(25)));
+  EXPECT_TRUE(last.ends_with("1234567 does not fit in columns 1-6 Press any key to continue..."))
+      << last;
+
+  UiFixture g;
+  g.ui.PrintAt(25, 1, std::string(80, 'x'));
+  EXPECT_THROW(g.ui.ShowMessageAndWait(" Synthetics not yet calculated."), ProgramExit);
+  EXPECT_EQ(g.Row(25),
+            (" Synthetics not yet calculated." + std::string(kPressAnyKey) + std::string(80, ' '))
+                .substr(0, 80));
 }
 
 TEST(DrawCircle, RadiusBelowOneDrawsRadiusOne) {
