@@ -153,7 +153,8 @@ int SetUpByCalls(ChainCommon& c, const std::string& prefix) {
       [](std::string_view name, std::string& resolved, std::vector<std::string>& lines) {
         resolved = std::string(name);
         return files::ReadLines(name, lines);
-      }};
+      },
+      {}};
   const DataReadResult read =
       LoadDataFile(Lines(inv), inv, files::FileLength(inv).value_or(0), HostFreeMemory(), hooks, c);
   Check(read.Outcome);

@@ -53,14 +53,16 @@ class ConfigMenuRun {
     for (;;) {
       DrawMainPage();
       if (TypeIsSet(c_.ScreenType)) {
-        if (suggested_.empty()) suggested_ = "p";
+        if (suggested_.empty()) suggested_ = "P";
       } else {
-        suggested_ = "s";
+        suggested_ = "S";
       }
       std::string answer = suggested_;
-      const int exitKey = ui_.InputChoice(
-          15, 1, "Enter KEY for option ", answer, keys_,
-          {.stayAtEnd = false, .escAllowed = TypeIsSet(c_.ScreenType), .clearAfter = true});
+      const int exitKey = ui_.InputChoice(15, 1, "Enter KEY for option ", answer, keys_,
+                                          {.stayAtEnd = false,
+                                           .escAllowed = TypeIsSet(c_.ScreenType),
+                                           .clearAfter = true,
+                                           .ctrlCEnds = true});
       if (exitKey == key::kCtrlC) EndProgram(0);
       if (exitKey == key::kEsc) {
         if (ui_.AskYesNo(15, 1, "Abandon any changes?", "n", true)) return;
@@ -158,7 +160,7 @@ class ConfigMenuRun {
           ui_.PrintAt(16, 1, c_.ProgramTitle + " program files not found in " + dir);
           return false;
         });
-    if (ok) suggested_ = "t";
+    if (ok) suggested_ = "T";
   }
 
   void EnterTempDir() {
@@ -170,7 +172,7 @@ class ConfigMenuRun {
           ui_.FileErrorPrompt(error != 0 ? error : files::kPathNotFound, name, 0);
           return false;
         });
-    if (ok) suggested_ = TypeIsSet(c_.ScreenType) ? "a" : "s";
+    if (ok) suggested_ = TypeIsSet(c_.ScreenType) ? "A" : "S";
   }
 
   void EnterScreenType() {
@@ -178,10 +180,10 @@ class ConfigMenuRun {
     for (int t = 1; t <= 5; ++t) ui_.PrintMenuItem(15 + t, 5, kTypeLines[t - 1]);
     const int old = c_.ScreenType;
     if (!TypeIsSet(c_.ScreenType)) {
-      suggested_ = "p";
+      suggested_ = "P";
       c_.ScreenType = 1;
     } else {
-      suggested_ = "a";
+      suggested_ = "A";
     }
     ui_.PrintAt(22, 1, "Be sure to enter the correct screen type or the screen graphics will bomb");
     std::string answer = std::to_string(c_.ScreenType);
@@ -244,7 +246,7 @@ class ConfigMenuRun {
         break;
       }
       if (k == "q") {
-        suggested_ = "c";
+        suggested_ = "C";
         break;
       }
     }
@@ -273,7 +275,7 @@ class ConfigMenuRun {
 
 void ConfigMenuRun::TextColourPage() {
   const bool colourSet = !(c_.ScreenType < 2 || c_.ScreenType == 3 || c_.ScreenType == 5);
-  std::string roleKey = "n";
+  std::string roleKey = "N";
   for (;;) {
     ui_.DrawScreenFrame(1, 14, false, "\\KRV.SET - TEXT COLOR SELECTION MENU", "Press Esc to exit");
     ui_.PrintAt(3, 4, "KEY  OPTION");
@@ -325,12 +327,12 @@ void ConfigMenuRun::TextColourPage() {
     if (ui_.InputChoice(15, 1, "Enter KEY for option ", answer, kRoleKeys, {.clearAfter = true}) ==
         key::kEsc) {
       suggested_ =
-          std::string(1, static_cast<char>(std::tolower(keys_.size() >= 8 ? keys_[7] : 'd')));
+          std::string(1, static_cast<char>(std::toupper(keys_.size() >= 8 ? keys_[7] : 'd')));
       return;
     }
     const int role = static_cast<int>(std::string_view(kRoleKeys).find(answer[0])) + 1;
     EnterColourPair(role, colourSet);
-    roleKey = role < 6 ? std::string(1, kRoleKeys[role]) : " ";
+    roleKey = role < 6 ? std::string(1, static_cast<char>(std::toupper(kRoleKeys[role]))) : " ";
   }
 }
 
@@ -402,7 +404,7 @@ void ConfigMenuRun::GraphicsColourPage() {
     }
   }
   ui_.SetScreenMode(0);
-  suggested_ = "d";
+  suggested_ = "D";
 }
 
 }  // namespace

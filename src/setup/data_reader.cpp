@@ -31,6 +31,17 @@ std::string Code4(std::string_view code) {
 
 std::string Plain(double x) { return (x < 0 ? "" : " ") + FnStr(x); }
 
+std::string NotRecognized(std::string_view stationLine) {
+  return "Station " + FnMid(stationLine, 1, 4) + " PHASE or PDT not recognized   ";
+}
+
+// The phase and instrument digits of the line name no kind of seismogram.
+bool NamesNoKind(std::string_view stationLine) {
+  const int phase = RoundHalfEven(FnValAt(stationLine, 5, 1));
+  const int instrument = RoundHalfEven(FnValAt(stationLine, 7, 1));
+  return !InvTracePdt(static_cast<Phase>(phase), instrument).has_value();
+}
+
 // What a successful read puts into the common block.
 struct Loaded {
   Array1<Seismogram, kMaxSeismograms> seis;
@@ -45,9 +56,9 @@ struct Loaded {
 
 class DataReader {
  public:
-  DataReader(const ChainCommon& c, std::string_view fileName, const DataReadHooks& hooks,
-             DataReadResult& result)
-      : c_(c), file_(fileName), hooks_(hooks), result_(result) {
+  DataReader(const ChainCommon& c, std::span<const std::string> lines, std::string_view fileName,
+             const DataReadHooks& hooks, DataReadResult& result)
+      : c_(c), lines_(lines), file_(fileName), hooks_(hooks), result_(result) {
     loaded_.seis = c.seis;
     if (!c.protocol.PrmRead) slots_(2)(kShColumnReserved) = true;
   }
@@ -56,13 +67,15 @@ class DataReader {
 
  private:
   Status Trace(int i, const InvTrace& t, int stationLine);
-  Status MatchStation(int i, const InvTrace& t, int instrument, int stationLine) const;
+  Status MatchStation(int i, const InvTrace& t, int instrument, int stationLine);
+  Status RefuseLine(int stationLine, std::string_view what);
   void Layout(int i, int n, Seismogram& s);
   void DefineStation(const InvTrace& t, Seismogram& s);
   void TakeSamples(const InvTrace& t, const ResponseBlock* block, Seismogram& s,
                    std::vector<float>& observed);
 
   const ChainCommon& c_;
+  std::span<const std::string> lines_;
   std::string_view file_;
   const DataReadHooks& hooks_;
   DataReadResult& result_;
@@ -81,6 +94,7 @@ Status DataReader::Read(const InvFile& inv, const InvReadNotes& notes, int store
       result_.Interrupted = true;
       return Status::Fail("Reading interrupted");
     }
+    if (hooks_.Seismogram) hooks_.Seismogram(static_cast<int>(k) + 1);
     if (Status s = Trace(static_cast<int>(k) + 1, inv.Traces[k], notes.StationLines[k]); !s) {
       return s;
     }
@@ -91,7 +105,13 @@ Status DataReader::Read(const InvFile& inv, const InvReadNotes& notes, int store
   return Status::Ok();
 }
 
-Status DataReader::MatchStation(int i, const InvTrace& t, int instrument, int stationLine) const {
+// The line is shown with the refusal, which names the file and the line.
+Status DataReader::RefuseLine(int stationLine, std::string_view what) {
+  result_.RefusedLine = lines_[static_cast<std::size_t>(stationLine - 1)];
+  return FaultAt({file_, stationLine}, what);
+}
+
+Status DataReader::MatchStation(int i, const InvTrace& t, int instrument, int stationLine) {
   if (!c_.protocol.PrmRead) return Status::Ok();
   const Seismogram& s = c_.seis(i);
   bool match = i <= c_.data.StationCount && Code4(t.Station) == Code4(s.StationName);
@@ -102,9 +122,7 @@ Status DataReader::MatchStation(int i, const InvTrace& t, int instrument, int st
             (s.InstrumentCode == t.Instrument || s.InstrumentCode == instrument);
   }
   if (match) return Status::Ok();
-  return Status::Fail(std::string(file_) + " line " + std::to_string(stationLine) +
-                      ": .PRM and .INV files do not match on station entry # " + std::to_string(i) +
-                      " (" + t.Station + ")");
+  return RefuseLine(stationLine, ".PRM and .INV files do not match on station entry #" + Plain(i));
 }
 
 Status DataReader::Trace(int i, const InvTrace& t, int stationLine) {
@@ -132,8 +150,8 @@ Status DataReader::Trace(int i, const InvTrace& t, int stationLine) {
   s.InstrumentCode = check.InstrumentCode;
   const std::optional<Pdt> pdt = InvTracePdt(t.PhaseCode, s.InstrumentCode);
   if (!pdt) {
-    return Status::Fail(std::string(file_) + " line " + std::to_string(stationLine) + ": Station " +
-                        t.Station + " PHASE or PDT not recognized");
+    return RefuseLine(stationLine,
+                      NotRecognized(lines_[static_cast<std::size_t>(stationLine - 1)]));
   }
   s.StationTypeCode = *pdt;
   const PhaseDataKind& kind = c_.pdt(Code(*pdt));
@@ -336,6 +354,10 @@ DataReadResult LoadDataFile(std::span<const std::string> lines, std::string_view
   InvReadNotes notes;
   if (Status s = ReadInvFile(lines, fileName, inv, kMaxInvSeismograms, &notes); !s) {
     result.Outcome = s;
+    if (const int at = notes.RefusedStationLine; at > 0 && NamesNoKind(lines[at - 1])) {
+      result.RefusedLine = lines[static_cast<std::size_t>(at - 1)];
+      result.Outcome = FaultAt({fileName, at}, NotRecognized(result.RefusedLine));
+    }
     return result;
   }
   // Counts are not 16-bit here, so the estimate is not cut to 32767: fifty
@@ -355,7 +377,7 @@ DataReadResult LoadDataFile(std::span<const std::string> lines, std::string_view
                            Plain(budget.ParameterBudget) + ".");
   }
   Loaded loaded;
-  DataReader reader(c, fileName, hooks, result);
+  DataReader reader(c, lines, fileName, hooks, result);
   if (Status s = reader.Read(inv, notes, budget.StoreSize, loaded); !s) {
     result.Outcome = s;
     return result;
@@ -375,7 +397,7 @@ DataReadResult LoadDataFile(std::span<const std::string> lines, std::string_view
     return result;
   }
   Commit(loaded, budget.StoreSize, fileName, inv.Header, c);
-  if (notes.MoreTraces) result.Notes.push_back("WARNING: limiting data to first 50 seismograms");
+  result.Limited = notes.MoreTraces;
   const std::string screen = c.config.TempDir + "screen.tmp";
   if (files::Exists(screen)) (void)files::RemoveFile(screen);
   return result;

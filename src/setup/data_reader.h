@@ -50,15 +50,24 @@ DataBudget DataReadBudget(long freeMemory, int arrivalCapacity, int stationCount
 int TakePlotPosition(float azimuth, Array1<bool, 40>& used);
 
 struct DataReadHooks {
-  std::function<bool()> Stop;  // asked before each seismogram: Q ends the read
-  ResponseFileLoader Loader;   // the files that XF blocks name
+  std::function<bool()> Stop;           // asked before each seismogram: Q ends the read
+  ResponseFileLoader Loader;            // the files that XF blocks name
+  std::function<void(int)> Seismogram;  // seismogram i is taken next
 };
 
 struct DataReadResult {
   Status Outcome;                  // a refusal names the file, the line and the fault
   bool Interrupted = false;        // Stop said so; nothing changed
   std::vector<std::string> Notes;  // messages to show, each with a key wait
+  // A station line refused for what it says of its seismogram (a station,
+  // phase or instrument that the parameter file or the table of kinds does
+  // not know), shown whole before the refusal.
+  std::string RefusedLine;
+  bool Limited = false;  // the file went on after the last seismogram kept
 };
+
+inline constexpr const char* kRefusedLineHead = "ERROR in following line:";
+inline constexpr const char* kLimitedWarning = "WARNING: limiting data to first 50 seismograms";
 
 // `fileLength` in bytes, `freeMemory` as the console reports it.
 DataReadResult LoadDataFile(std::span<const std::string> lines, std::string_view fileName,

@@ -59,9 +59,16 @@ bool ReadBack(const ChainCommon& c, Elementary& out) {
 void ShowStation(const ChainCommon& c, const FlowHooks& hooks, int i) {
   if (!hooks.Show || i < 1 || i > c.data.StationCount) return;
   const Seismogram& s = c.seis(i);
-  hooks.Show("Station " + FnStationLabel(s) + " phase" + Plain(static_cast<int>(s.PhaseCode)) +
-                 " inst" + Plain(s.InstrumentCode),
+  hooks.Show("Station " + FnStationLabel(s) + " phase " + Plain(static_cast<int>(s.PhaseCode)) +
+                 " inst " + Plain(s.InstrumentCode),
              24, 40);
+}
+
+// The label and phase-data type of seismogram i, as the convolution shows them.
+void ShowConvolved(const ChainCommon& c, const FlowHooks& hooks, int i) {
+  if (!hooks.Show || i < 1 || i > c.data.StationCount) return;
+  const Seismogram& s = c.seis(i);
+  hooks.Show(FnStationLabel(s) + " " + FnTypeName(Code(s.StationTypeCode)), 24, 55);
 }
 
 // The seismograms are computed side by side, each into its own part of
@@ -228,28 +235,34 @@ FlowResult ConvolveWithStfElement(ChainCommon& c, const Elementary& elementary,
       inMemory < c.data.StationCount ? c.seis(inMemory + 1).ElemStoreOffset : ElementaryValues(c);
   std::vector<float> spooled(static_cast<std::size_t>(ElementaryValues(c) - spoolFrom), 0.0f);
   const Rupture rupture = RuptureOfCommon(c.inversion);
+  std::atomic<int> begun = 0;
   // Each seismogram writes its own part of the stores.
-  ForEachInParallel(c.data.StationCount, [&](int index) {
-    const int i = index + 1;
-    Seismogram& s = c.seis(i);
-    const std::span<float> place = st.InstResponses.Span(s.StoreOffset + 1, s.DataPointsCopy);
-    Vector1<float> response(s.DataPointsCopy);
-    std::copy(place.begin(), place.end(), response.begin());
-    const ConvolvedSeismogram out = ConvolveSeismogram(
-        {FnIsP(s), s.Slowness, s.Azimuth}, c.crust.SourceVp, c.crust.SourceVs, c.inversion.Tau,
-        rupture, s.SampleInterval, elementary[static_cast<std::size_t>(i - 1)], &response);
-    s.ApparentTau = out.ApparentTau;
-    std::copy(out.Response.begin(), out.Response.end(), place.begin());
-    for (std::size_t k = 0; k < out.Components.size(); ++k) {
-      const Vector1<float>& x = out.Components[k];
-      const int at = s.ElemStoreOffset + static_cast<int>(k) * s.DataPoints;
-      if (i <= inMemory) {
-        std::copy(x.begin(), x.end(), st.ElemStore.begin() + at);
-      } else {
-        std::copy(x.begin(), x.end(), spooled.begin() + (at - spoolFrom));
-      }
-    }
-  });
+  ForEachInParallel(
+      c.data.StationCount,
+      [&](int index) {
+        const int i = index + 1;
+        begun.store(std::max(begun.load(), i));
+        Seismogram& s = c.seis(i);
+        const std::span<float> place = st.InstResponses.Span(s.StoreOffset + 1, s.DataPointsCopy);
+        Vector1<float> response(s.DataPointsCopy);
+        std::copy(place.begin(), place.end(), response.begin());
+        const ConvolvedSeismogram out = ConvolveSeismogram(
+            {FnIsP(s), s.Slowness, s.Azimuth}, c.crust.SourceVp, c.crust.SourceVs, c.inversion.Tau,
+            rupture, s.SampleInterval, elementary[static_cast<std::size_t>(i - 1)], &response);
+        s.ApparentTau = out.ApparentTau;
+        std::copy(out.Response.begin(), out.Response.end(), place.begin());
+        for (std::size_t k = 0; k < out.Components.size(); ++k) {
+          const Vector1<float>& x = out.Components[k];
+          const int at = s.ElemStoreOffset + static_cast<int>(k) * s.DataPoints;
+          if (i <= inMemory) {
+            std::copy(x.begin(), x.end(), st.ElemStore.begin() + at);
+          } else {
+            std::copy(x.begin(), x.end(), spooled.begin() + (at - spoolFrom));
+          }
+        }
+      },
+      [&] { ShowConvolved(c, hooks, begun.load()); });
+  ShowConvolved(c, hooks, c.data.StationCount);
   if (inMemory < c.data.StationCount) {
     if (Status s = WriteSingleFile(st.GfxixtTmpName, spooled); !s) return FlowResult::Failed(s);
   }

@@ -163,7 +163,8 @@ void HeadOf(const ChainCommon& c, PrmFile& f) {
   f.PlotsPerScreen = c.plot.PlotsPerScreen;
   f.PixelsPerSecond = c.plot.PixelsPerSecond;
   f.PositionFormat = c.plot.PositionFormat;
-  f.PrmHeader8 = c.plot.PrmHeader8;
+  // 0 until a parameter file gives it, which reads back as 1.
+  f.PrmHeader8 = std::max(1, c.plot.PrmHeader8);
   f.Tau = c.inversion.Tau;
   f.WaterDepth = c.crust.WaterDepth;
   f.LeastSquaresDamper = c.inversion.LeastSquaresDamper;

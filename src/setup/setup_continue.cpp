@@ -45,7 +45,8 @@ std::optional<Rupture> AskRupture(Ui& ui, const Rupture& current) {
       ok = ok && !token.empty() && IsValidNumber(token, 'f') && number.has_value();
       if (ok) value = *number;
     }
-    if (ok && TrimString(rest).empty()) {
+    // Three valid numbers are taken; what follows them is not read.
+    if (ok) {
       return Rupture{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
     }
     ui.AskOnPromptLine("Entry error", "");

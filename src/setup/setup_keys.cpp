@@ -17,16 +17,14 @@ namespace {
 
 constexpr float kMaxTStar = 99999;
 
-// A field pre-filled with the value: the number typed, or nothing after Esc
-// or an empty entry.
+// A field pre-filled with the value: the number typed, where an emptied
+// field is 0, or nothing after Esc.
 std::optional<double> AskNumber(Ui& ui, int row, int col, std::string_view prompt, double current,
                                 char type, int width) {
   std::string text = FnStr(current);
   const int exitKey = ui.InputValue(row, col, prompt, text, type, width);
   if (exitKey == key::kEsc) return std::nullopt;
-  const std::string typed = TrimString(text);
-  if (typed.empty()) return std::nullopt;
-  return LeadingNumber(typed);
+  return LeadingNumber(TrimString(text)).value_or(0.0);
 }
 
 std::optional<float> AskFixed(Ui& ui, int row, int col, std::string_view prompt, float current,

@@ -24,16 +24,7 @@ std::string Fill(std::string_view tmpl, double value) {
 std::string PlainNumber(double x) { return (x < 0 ? "" : " ") + FnStr(x); }
 
 void ShowReport(Ui& ui, const std::string& text) {
-  const int width = ui.config.TextCols - 1;
-  std::vector<std::string> rows;
-  std::string rest = text;
-  while (static_cast<int>(rest.size()) > width) {
-    std::size_t cut = rest.find_last_of(' ', static_cast<std::size_t>(width));
-    if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
-    rows.push_back(rest.substr(0, cut));
-    rest = rest.substr(cut == static_cast<std::size_t>(width) ? cut : cut + 1);
-  }
-  rows.push_back(rest);
+  const std::vector<std::string> rows = BreakIntoRows(text, ui.config.TextCols);
   const int last = ui.config.TextRows;
   const int first = std::max(1, last - static_cast<int>(rows.size()));
   for (int r = first; r <= last; ++r) ui.ClearToEndOfLine(r, 1);
@@ -61,8 +52,9 @@ std::span<const SetupMenu::KeyAction> SetupMenu::Keys() {
 }
 
 ChainProgram SetupMenu::Run() {
+  bool redraw = true;
   for (;;) {
-    Draw();
+    if (redraw) Draw();
     const char k = ReadKey();
     for (const KeyAction& action : Keys()) {
       if (action.key != k) continue;
@@ -70,6 +62,8 @@ ChainProgram SetupMenu::Run() {
       if (Outcome next = (this->*action.act)()) return *next;
       if (action.adjustsDepths && !escOfN_) SetSourceTop(c_.crust);
     }
+    // Esc in the field of key N goes back to the key prompt as it stands.
+    redraw = !escOfN_;
   }
 }
 
@@ -83,8 +77,9 @@ char SetupMenu::ReadKey() {
   const std::string allowed = AllowedKeys();
   for (;;) {
     std::string answer = allowed.find(key_) != std::string::npos ? key_ : "";
-    const int exitKey = ui_.InputChoice(22, 1, "Enter KEY for option ", answer, allowed,
-                                        {.stayAtEnd = false, .escAllowed = false});
+    const int exitKey =
+        ui_.InputChoice(22, 1, "Enter KEY for option ", answer, allowed,
+                        {.stayAtEnd = false, .escAllowed = false, .ctrlCEnds = true});
     if (exitKey == key::kCtrlC) answer = "q";
     if (answer == "q") {
       ui_.ConfirmQuit();

@@ -53,7 +53,8 @@ class SetupMenu {
   void ReadLayer(int layer, int row, float firstTop);
   // Key R: the dialogues of the two files.
   bool ReadParameterFile();
-  bool ReadDataFile();
+  enum class DataRead { kRead, kDeclined, kFailed };
+  DataRead ReadDataFile();
   // Key C: the computations, and the hand-over when they end well.
   Outcome Continue();
   void ShowMemoryShortage(const struct MemoryCheck& m);

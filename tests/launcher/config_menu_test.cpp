@@ -108,6 +108,25 @@ TEST_F(ConfigMenuKeys, ColourPagesTakeValidEntriesOnly) {
   EXPECT_EQ(config.GraphColours[3], 12);
 }
 
+// The suggested keys stand in capitals, as the menu lists them.
+TEST_F(ConfigMenuKeys, SuggestsItsKeysInCapitals) {
+  struct Case {
+    const char* keys;  // the keys run out at the key prompt
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", "Enter KEY for option ->P"},
+      {"c\x1b", "Enter KEY for option ->G"},  // Esc on the text page
+      {"g\x1b", "Enter KEY for option ->D"},  // Esc at the graphics question
+      {"aq", "Enter KEY for option ->C"},
+      {"c", "Enter KEY for option ->N"},  // the role key of the text page
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Menu(c.keys), 3) << c.keys;
+    EXPECT_NE(ScreenText().find(c.shown), std::string::npos) << c.keys << "\n" << ScreenText();
+  }
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/krv.h"
+#include "platform/files.h"
 #include "support/entry_fixture.h"
 
 namespace krv {
@@ -100,6 +101,28 @@ TEST_F(StartUp, AReturnForTheMenuKeepsTheBlockAndTheSpoolDirectory) {
   EXPECT_EQ(common.stores.SeisTmpName, firstTemp + "seis.tmp");
   EXPECT_EQ(common.data.StationCount, 7);
   EXPECT_EQ(common.sources(1).Moment, 5E19f);
+}
+
+// A new temporary folder takes along what the set-up keeps of the data
+// read there, so that the set-up goes on without reading them again.
+TEST_F(StartUp, ANewTemporaryFolderTakesTheResponseFilesOfTheDataRead) {
+  Put(root_ / "krv", "");
+  ChainCommon common;
+  auto krv = [&](Console& console) { (void)KrvStartUp(console, common); };
+  ASSERT_EQ(Run(krv, " "), -1);
+  Put(root_ / "tmp" / "instcons.tmp", "blocks");
+  Put(root_ / "tmp" / "amps.tmp", "arrivals");
+  common.protocol.NoDataRead = false;
+  common.protocol.LastMenuKey = 'e';
+  std::filesystem::create_directories(work_ / "t2");
+  ASSERT_EQ(Run(krv, "t" + (work_ / "t2").string() + "\rdy"), -1);
+  std::string moved;
+  ASSERT_TRUE(files::ReadText((work_ / "t2" / "instcons.tmp").string(), moved).ok());
+  EXPECT_EQ(moved, "blocks");
+  ASSERT_TRUE(files::ReadText((work_ / "t2" / "amps.tmp").string(), moved).ok());
+  EXPECT_EQ(moved, "arrivals");
+  EXPECT_FALSE(std::filesystem::exists(work_ / "t2" / "inst.tmp"));  // there was none
+  EXPECT_FALSE(common.protocol.NoDataRead);
 }
 
 }  // namespace

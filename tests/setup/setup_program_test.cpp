@@ -173,6 +173,13 @@ TEST(SetupProgram, StartedAloneItRefusesAndChangesNothing) {
   EXPECT_TRUE(c.crust == Crust{});
 }
 
+// Ctrl-C at the key prompt asks to quit as q does, also when a quit answered
+// N has left the field empty.
+TEST(SetupProgram, CtrlCAsksToQuitAsQDoes) {
+  SetupFixture f;
+  EXPECT_EQ(f.Run("qn\x03y").exitStatus, 0) << f.Screen();
+}
+
 // A rupture faster than a wave makes its element vanish: new values are
 // asked for, offered as they stand, until every element keeps a duration.
 TEST(SetupProgram, ARuptureTooFastAsksForValuesUntilEveryElementLasts) {
@@ -188,7 +195,8 @@ TEST(SetupProgram, ARuptureTooFastAsksForValuesUntilEveryElementLasts) {
   EXPECT_EQ(f.Run("c\r").exitStatus, 3);
   EXPECT_EQ(f.Screen().find("Entry error"), std::string::npos) << f.Screen();
   EXPECT_NE(f.Screen().find("VRUPT is too large"), std::string::npos);
-  EXPECT_EQ(f.Run("c2 0 -95\r").next, ChainProgram::KrvMen1) << f.Screen();
+  // Three valid numbers are taken; what follows them is not read.
+  EXPECT_EQ(f.Run("c2 0 -95 7\r").next, ChainProgram::KrvMen1) << f.Screen();
   EXPECT_FLOAT_EQ(f.common->inversion.RuptureVelocity, 2);
   EXPECT_FLOAT_EQ(f.common->inversion.RupturePlunge, -95);  // taken as typed
 }

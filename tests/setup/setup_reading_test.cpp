@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "setup/parameter_reader.h"
 #include "setup/response_flow.h"
 #include "setup/setup_fixture.h"
+#include "setup/setup_flow.h"
 #include "setup/setup_rules.h"
 #include "setup/station_tables.h"
 
@@ -45,8 +47,9 @@ std::size_t StationLine(const std::vector<std::string>& lines, int n) {
 struct Damage {
   const char* what;
   std::function<void(std::vector<std::string>&)> apply;
-  const char* fault;  // words of the message
-  int line;           // the line named, from 1
+  const char* fault;       // words of the message
+  int line;                // the line named, from 1
+  bool lineShown = false;  // the station line comes with the message
 };
 
 TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
@@ -63,7 +66,11 @@ TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
       {"gain 0", [&](auto& l) { l[static_cast<std::size_t>(third)].replace(23, 8, "       0"); },
        "gain 0", third + 1},
       {"instrument code 6", [&](auto& l) { l[static_cast<std::size_t>(third)][6] = '6'; },
-       "instrument code 6", third + 1},
+       ": Station st03 PHASE or PDT not recognized   ", third + 1, true},
+      {"instrument code 9", [&](auto& l) { l[static_cast<std::size_t>(third)][6] = '9'; },
+       ": Station st03 PHASE or PDT not recognized   ", third + 1, true},
+      {"phase 3", [&](auto& l) { l[static_cast<std::size_t>(third)][4] = '3'; },
+       ": Station st03 PHASE or PDT not recognized   ", third + 1, true},
       {"sample not finite",
        [&](auto& l) { l[static_cast<std::size_t>(third) + 2].replace(0, 11, "  1.000E+99"); },
        "not a finite", third + 3},
@@ -79,7 +86,7 @@ TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
        "leads back to itself", third + 1},
       {"station not in the parameter file",
        [&](auto& l) { l[static_cast<std::size_t>(third)].replace(0, 4, "zz03"); },
-       "do not match on station entry # 3", third + 1},
+       ": .PRM and .INV files do not match on station entry # 3", third + 1, true},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
@@ -92,14 +99,69 @@ TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
          [](std::string_view name, std::string& resolved, std::vector<std::string>& l) {
            resolved = std::string(name);
            return files::ReadLines(name, l);
-         }},
+         },
+         {}},
         *f.common);
     ASSERT_FALSE(r.Outcome.ok());
     const std::string& m = r.Outcome.message();
     EXPECT_NE(m.find("DAMAGED.INV"), std::string::npos) << m;
     EXPECT_NE(m.find("line " + std::to_string(d.line)), std::string::npos) << m;
     EXPECT_NE(m.find(d.fault), std::string::npos) << m;
+    if (d.lineShown) {
+      EXPECT_TRUE(m.ends_with(d.fault)) << m;  // the text as it stands
+    }
+    EXPECT_EQ(r.RefusedLine, d.lineShown ? lines[static_cast<std::size_t>(d.line - 1)] : "");
     EXPECT_TRUE(SameState(before, *f.common));
+  }
+}
+
+// The file of an XF block is opened as every file a user names: a name
+// without extension stands for all of them, wildcards give the pick list,
+// and a missing file the recovery dialogue.
+TEST(DataFileReading, AnXfFileIsOpenedThroughTheFileDialogue) {
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  const std::size_t second = StationLine(lines, 2);
+  const std::vector<std::string> block(lines.begin() + static_cast<long>(second) + 1,
+                                       lines.begin() + static_cast<long>(second) + 5);
+  lines[second].replace(86, 3, "XF ");
+  lines.erase(lines.begin() + static_cast<long>(second) + 1,
+              lines.begin() + static_cast<long>(second) + 5);
+  lines.insert(lines.begin() + static_cast<long>(second) + 1, "NAME 2");
+  std::string reference = "a line before the block\nPZ\n";
+  for (const std::string& l : block) reference += l + "\n";
+  const auto inv = [&](const std::string& name) {
+    std::vector<std::string> named = lines;
+    named[second + 1] = name + " 2";
+    std::string text;
+    for (const std::string& l : named) text += l + "\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    const char* keys;  // after the data file's name
+    bool read;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"resp", "\r", true, ""},     // RESP.*: the one match, chosen from the list
+      {"resp.r*", "\r", true, ""},  // the list
+      {"missing.ref", "", false,
+       "File not found error with MISSING.REF. Retry/Filename change/Abort"},
+      {"missing.ref", "a", false, "no file was chosen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.keys);
+    SetupFixture f;
+    f.Place(DataPath("krvtest.prm"));
+    f.Write("resp.ref", reference);
+    f.Write("xf.inv", inv(c.name));
+    f.Run("rkrvtest\rxf\r" + std::string(c.keys));
+    EXPECT_EQ(f.common->protocol.NoDataRead, !c.read) << f.Screen();
+    if (c.read) {
+      EXPECT_EQ(f.common->data.StationCount, 20);
+    } else {
+      EXPECT_NE(f.Screen().find(c.shown), std::string::npos) << f.Screen();
+    }
   }
 }
 
@@ -130,6 +192,109 @@ TEST(DataFileRefusal, ASeismogramWithoutAResponseGoesBackToTheMenuWithTheFlagsSe
   EXPECT_NE(f.Screen().find("No instrument response for station ST02"), std::string::npos)
       << f.Screen();
   EXPECT_TRUE(f.common->protocol.RedoCrustal);
+}
+
+// The name fields of both dialogues, a point for each seismogram read, and
+// the limit of 50 seismograms on the prompt line.
+TEST(SetupProgress, TheDialoguesAndTheReadShowOnTheScreen) {
+  SetupFixture f;
+  f.Run("r");
+  EXPECT_EQ(f.Screen().substr(5 * 81, 16), " --->*.PRM      ") << f.Screen();
+  f.Run("r\x1b");
+  EXPECT_EQ(f.Screen().substr(5 * 81, 16), "--->*.INV       ") << f.Screen();
+
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  const std::vector<std::string> seismograms(lines.begin() + 1, lines.end());
+  for (int k = 0; k < 2; ++k) lines.insert(lines.end(), seismograms.begin(), seismograms.end());
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  f.Write("sixty.inv", text);
+  f.Run("r\x1bsixty\r");  // the keys run out at the warning
+  const std::string screen = f.Screen();
+  EXPECT_EQ(screen.substr(12 * 81, 52), std::string(50, '.') + "  ") << screen;
+  EXPECT_EQ(screen.substr(23 * 81, 66),
+            " WARNING: limiting data to first 50 seismograms. Press any key... ")
+      << screen;
+}
+
+// Declining the data file keeps the key that the parameter file left; a
+// parameter file that lists other stations than those in memory says so on
+// the last row.
+TEST(SetupProgress, DecliningTheDataFileAndAStationMismatchShowAsTheyShould) {
+  for (const char* decline : {"\x1b", "q\r"}) {
+    SetupFixture f;
+    f.Place(DataPath("krvtest.prm"));
+    f.Run("rkrvtest\r" + std::string(decline));
+    EXPECT_EQ(f.Screen().substr(21 * 81, 24), "Enter KEY for option ->c") << f.Screen();
+  }
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  ASSERT_EQ(f.Load("krvtest", "krvtest").next, ChainProgram::KrvMen1);
+  std::vector<std::string> prm = CaseLines("krvtest.prm");
+  prm[16].replace(0, 4, "ZZ03");
+  std::string text;
+  for (const std::string& l : prm) text += l + "\n";
+  f.Write("other.prm", text);
+  f.Run("rother\r");  // the keys run out at the key wait
+  EXPECT_EQ(f.Screen().substr(24 * 81, 62),
+            ".PRM and .INV files do not match on station # 3 Press any key ")
+      << f.Screen();
+  EXPECT_EQ(f.common->seis(3).StationName, "ST03");  // nothing taken
+
+  // A parameter file of a new prefix gives the data in memory a station
+  // table of its own: declining its data file leaves no data, and R is offered.
+  text.clear();
+  for (const std::string& l : CaseLines("krvtest.prm")) text += l + "\n";
+  f.Write("again.prm", text);
+  f.Run("iagain\rr\r\x1b");
+  EXPECT_TRUE(f.common->protocol.NoDataRead);
+  EXPECT_EQ(f.Screen().substr(21 * 81, 24), "Enter KEY for option ->r") << f.Screen();
+}
+
+// A refusal of the data file stands on the last rows in the prompt colour,
+// with the key to go on after it.
+TEST(SetupProgress, ARefusedDataFileShowsItsMessageAndTheKey) {
+  SetupFixture f;
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  lines[StationLine(lines, 3)].replace(86, 3, "ZZ ");
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  f.Write("zz.inv", text);
+  f.Run("r\x1bzz\r");
+  const Screen& screen = f.console->screen();
+  const std::string shown = f.Screen();
+  const std::size_t at = shown.find("ZZ.INV line");
+  ASSERT_NE(at, std::string::npos) << shown;
+  const int row = static_cast<int>(at / 81) + 1, col = static_cast<int>(at % 81) + 1;
+  EXPECT_GE(row, screen.Rows() - 1) << shown;
+  EXPECT_EQ(screen.At(row, col).fg, f.common->config.TextColours(1, 4));
+  const std::string last = shown.substr(static_cast<std::size_t>(row - 1) * 81);
+  EXPECT_NE(last.find("Response type ZZ not defined"), std::string::npos) << shown;
+  EXPECT_NE(last.find("Press any key"), std::string::npos) << shown;
+}
+
+// The progress lines of the computing steps: the seismogram's station,
+// phase and instrument as the crustal responses are computed, its label and
+// phase-data type as it is convolved.
+TEST(SetupProgress, EachStepNamesTheSeismogramItIsAt) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  f.Run("rkrvtest\rkrvtest\r");
+  ASSERT_FALSE(f.common->protocol.NoDataRead);
+  std::map<std::pair<int, int>, std::string> last;
+  FlowHooks hooks;
+  hooks.Show = [&last](std::string_view shown, int row, int col) {
+    last[{row, col}] = std::string(shown);
+  };
+  ResponseDebug debug;
+  const ContinueResult r = ComputeForHandOver(*f.common, 1L << 26, hooks, debug);
+  (void)debug.Take();
+  ASSERT_TRUE(r.Flow.ok()) << r.Flow.Outcome.message();
+  EXPECT_EQ((last[{24, 40}]), "Station ST20  phase  2 inst  4");
+  EXPECT_EQ((last[{24, 55}]), "ST20  GDLS");
+  EXPECT_EQ((last[{24, 1}]), "Convolving elementary seismogram with STF element");
 }
 
 // The responses are computed side by side, but the question that one of
@@ -255,6 +420,24 @@ TEST(SetupMenuKeys, EachKeySetsItsValuesAndTheFlagsThatFollow) {
        }},
       {"n0\r", [](ChainCommon& c) { c.crust.LayerCount = 2; },
        [](const ChainCommon& c) { EXPECT_EQ(c.crust.Reverberations, 1); }},
+      // A field emptied (Ctrl-Y) is 0, taken by the key's rule.
+      {"w4500\rw\x19\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.crust.WaterDepth, 0);
+         EXPECT_TRUE(c.protocol.RedoCrustal);
+       }},
+      {"h\x19\r", [](ChainCommon& c) { c.crust.WaterDepth = 4.5f; },
+       [](const ChainCommon& c) { EXPECT_FLOAT_EQ(c.crust.RayDepth, 4.6f); }},
+      {"n\x19\r", [](ChainCommon& c) { c.crust.LayerCount = 2; },
+       [](const ChainCommon& c) {
+         EXPECT_EQ(c.crust.Reverberations, 1);
+         EXPECT_TRUE(c.protocol.RedoCrustal);
+       }},
+      {"t\x19\r", none,
+       [](const ChainCommon& c) {
+         EXPECT_FLOAT_EQ(c.inversion.Tau, 1);
+         EXPECT_FALSE(c.protocol.RedoConvolution);
+       }},
       // With one layer the key is not offered.
       {"n3\r", none,
        [](const ChainCommon& c) {
@@ -272,6 +455,20 @@ TEST(SetupMenuKeys, EachKeySetsItsValuesAndTheFlagsThatFollow) {
     SCOPED_TRACE(k.keys);
     k.check(c);
   }
+}
+
+// Esc in the field of key N goes back to the key prompt without drawing the
+// menu again: the field stays on the screen.
+TEST(SetupMenuKeys, EscInTheReverberationFieldKeepsTheScreen) {
+  SetupFixture f;
+  f.common->crust.LayerCount = 2;
+  f.common->protocol.RedoCrustal = false;
+  EXPECT_EQ(f.Run("n5\x1b").exitStatus, 3);
+  EXPECT_NE(f.Screen().find("Number of reverberations to calculate in layer 1   2"),
+            std::string::npos)
+      << f.Screen();
+  EXPECT_EQ(f.common->crust.Reverberations, 2);
+  EXPECT_FALSE(f.common->protocol.RedoCrustal);
 }
 
 // After a prefix, R is the key offered; after an empty entry too.
