@@ -220,6 +220,7 @@ struct Crust {
 struct InversionSettings {
   bool MomentTensorMode = false;   // else double couple
   bool LastRunMode = false;        // MomentTensorMode of the last run
+  bool LastRunSolved = false;      // its errors and variances belong to the model it left
   bool AmplitudeMatching = false;  // else shape
   bool StfPositivity = false;
   bool TTestOn = false;

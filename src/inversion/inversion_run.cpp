@@ -19,6 +19,11 @@ namespace {
 constexpr int kMaxIterations = 8;
 constexpr double kRunEndingLoss = -5;  // percent of variance reduction
 
+// Whether the iterations solve, or only form the synthetics.
+bool WithPartials(const InversionModel& model, int iterationCount) {
+  return iterationCount > 1 || model.inv.SingleIterationErrors;
+}
+
 template <class T>
 bool AllFinite(const std::vector<T>& values) {
   for (T v : values) {
@@ -62,6 +67,7 @@ class InversionRun {
   bool VarianceTestEndsRun(int i);
   RunEnd UpdateCategory(int g);
   void FinishGridPoint();
+  void KeepOrClearFigures();
   void AppendVaryLog();
   RunEnd CloseRun(RunEnd end);
   RunEnd EndLikeSingular(const Array1<Source, kMaxSources>& lastGood);
@@ -91,6 +97,7 @@ class InversionRun {
   // Per category.
   MisfitSums sums_;
   NormalSystem system_;
+  StfBase stfBase_;  // the amplitudes that the solution steps from
 
   // What one seismogram's part of a pass, formed beside the others, leaves
   // for putting together. Kept from pass to pass for its room.
@@ -109,6 +116,7 @@ class InversionRun {
   std::vector<Share> shares_;
 
   bool syntheticsCurrent_ = false;  // the store holds the synthetics of the model
+  bool solved_ = false;             // a solve of this grid point set the errors and variances
   bool modelChanged_ = false;
   bool stopAfterPoint_ = false;  // q at the end of a grid point's final iteration
 };
@@ -120,6 +128,12 @@ RunResult InversionRun::Run() {
     return {RunEnd::Refused, 0};
   }
   observer_.Starting(numbering_);
+  // Tested once the screens are up, as the first iteration would.
+  const int free = numbering_.FreeCount(kJointCategory);
+  if (WithPartials(model_, iterationCount_) && (free < 1 || free > kMaxFreeParameters)) {
+    observer_.Message(kInvalidParameterCount);
+    return {RunEnd::Refused, 0};
+  }
   grid_ = VaryGrid::SetUp(model_.sources, inv_.SourceCount);
   RunEnd end = RunEnd::Completed;
   do {
@@ -139,6 +153,7 @@ RunResult InversionRun::Run() {
 // from the model that the previous one left, with a fresh variance test.
 RunEnd InversionRun::RunGridPoint() {
   varianceStop_ = false;
+  solved_ = false;
   varianceHistory_.Fill(0);
   if (grid_.StepCount() > 0) {
     ++stepNumber_;
@@ -156,7 +171,7 @@ RunEnd InversionRun::Iterate(int i) {
   iteration_ = i;
   observer_.IterationStarting(i);
   finalPass_ = i == iterationCount_ || varianceStop_;
-  withPartials_ = iterationCount_ > 1 || inv_.SingleIterationErrors;
+  withPartials_ = WithPartials(model_, iterationCount_);
   firstSourceDepth_ = model_.sources(1).SourceParams(4);
   // Without partial derivatives nothing is solved: only the last category
   // forms (and stores) the synthetics.
@@ -187,7 +202,10 @@ RunEnd InversionRun::RunCategory(int g) {
   if (const RunEnd end = PassOverSeismograms(flags, true); end != RunEnd::Completed) return end;
   if (!withPartials_) return RunEnd::Completed;
   if (const RunEnd end = SolveCategory(g); end != RunEnd::Completed) return end;
-  if (g == numbering_.LastCategory) observer_.Solved(iteration_);
+  if (g == numbering_.LastCategory) {
+    solved_ = true;
+    observer_.Solved(iteration_);
+  }
   if (iteration_ > 1 && g == numbering_.LastCategory && VarianceTestEndsRun(iteration_)) {
     return RunEnd::VarianceCutoff;
   }
@@ -359,6 +377,7 @@ RunEnd InversionRun::SolveCategory(int g) {
 
   const bool positivity =
       inv_.StfPositivity && numbering_.StfFree(g) && g == numbering_.FirstCategory;
+  stfBase_ = StfBaseOf(model_.sources, inv_.SourceCount);
   if (inv_.LeastSquaresDamper > 0 || inv_.StfPositivity) {
     if (iteration_ == 1) dampingScale_ = inv_.WeightedVariance;
     DampNormalEquations(system_, inv_.LeastSquaresDamper * dampingScale_);
@@ -370,12 +389,12 @@ RunEnd InversionRun::SolveCategory(int g) {
     const PositivityRule rule{inv_.StfTolerance, inv_.DampingIncrement,
                               inv_.LeastSquaresDamper * dampingScale_};
     const PositivityEnd end = EnforcePositiveStf(system_, numbering_(g), model_.sources,
-                                                 inv_.SourceCount, rule, inv_.StfWork);
+                                                 inv_.SourceCount, rule, inv_.StfWork, stfBase_);
     if (end == PositivityEnd::Singular) return EndLikeSingular(lastGood);
     if (end == PositivityEnd::DampingLimit) observer_.Message(kDampingLimit);
   }
   if (!AllFinite(system_.rhs) || !AllFinite(system_.matrix)) return EndLikeSingular(lastGood);
-  EstimateErrors(system_, numbering_, g, v.ResidualSigma, inv_.Tau, model_.sources,
+  EstimateErrors(system_, numbering_, g, v.ResidualSigma, inv_.Tau, stfBase_, model_.sources,
                  inv_.SourceCount);
   return RunEnd::Completed;
 }
@@ -397,7 +416,7 @@ bool InversionRun::VarianceTestEndsRun(int i) {
 
 RunEnd InversionRun::UpdateCategory(int g) {
   const Array1<Source, kMaxSources> lastGood = model_.sources;
-  UpdateModel(model_, numbering_, g, system_, sums_, routines_,
+  UpdateModel(model_, numbering_, g, system_, stfBase_, sums_, routines_,
               [this](int s) { observer_.StfReset(s); });
   if (!ModelIsFinite(model_.sources, inv_.SourceCount)) return EndLikeSingular(lastGood);
   syntheticsCurrent_ = false;
@@ -423,6 +442,26 @@ void InversionRun::FinishGridPoint() {
   ++protocol_.RunCount;
   inv_.LastRunMode = inv_.MomentTensorMode;
   MechanismsFromTensors();
+  KeepOrClearFigures();
+}
+
+// Errors and variances that no solve of this model formed (one iteration
+// without errors, or a stop before the first solve) belong to an earlier
+// model: they are cleared, and the menus show none.
+void InversionRun::KeepOrClearFigures() {
+  inv_.LastRunSolved = solved_;
+  if (solved_) return;
+  inv_.UnweightedVariance = inv_.WeightedVariance = inv_.DataVariance = 0;
+  for (int k = 1; k <= kMaxPdt; ++k) {
+    model_.pdt(k).PdtDataVariance = model_.pdt(k).PdtResidualVariance = 0;
+  }
+  for (int s = 1; s <= inv_.SourceCount; ++s) {
+    Source& src = model_.sources(s);
+    src.MechanismErrors.Fill(0);
+    src.LocationErrors.Fill(0);
+    src.AtauError.Fill(0);
+    src.MomentError = src.StfError = 0;
+  }
 }
 
 void InversionRun::AppendVaryLog() {
@@ -461,6 +500,7 @@ RunEnd InversionRun::CloseRun(RunEnd end) {
         ++protocol_.RunCount;
         inv_.LastRunMode = inv_.MomentTensorMode;
         if (modelChanged_) MechanismsFromTensors();
+        KeepOrClearFigures();
       }
       return end;
     }
@@ -475,8 +515,7 @@ RunEnd InversionRun::CloseRun(RunEnd end) {
 
 std::string RunRefusal(const InversionModel& model, const ParameterNumbering& numbering,
                        int iterationCount) {
-  const bool withPartials = iterationCount > 1 || model.inv.SingleIterationErrors;
-  if (!withPartials) return {};
+  if (!WithPartials(model, iterationCount)) return {};
   double weights = 0;
   long long data = 0;
   for (int i = 1; i <= model.data.StationCount; ++i) {
@@ -489,8 +528,6 @@ std::string RunRefusal(const InversionModel& model, const ParameterNumbering& nu
   for (int g = 1; g <= numbering.CategoriesNumbered; ++g) {
     if (data < numbering.FreeCount(g)) return kTooFewData;
   }
-  const int free = numbering.FreeCount(kJointCategory);
-  if (free < 1 || free > kMaxFreeParameters) return kInvalidParameterCount;
   return {};
 }
 

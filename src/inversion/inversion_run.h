@@ -10,7 +10,9 @@
 // leaves the model as it is.
 //
 // However a run ends, the common block tells the truth about it: RunCount
-// above 0 means that the stored synthetics belong to the model left behind.
+// above 0 means that the stored synthetics belong to the model left behind,
+// and LastRunSolved that its errors and variances come from a solve of the
+// run (or of its last grid point); without one they are cleared.
 // A run refused before it starts changes nothing; one stopped early stores
 // the synthetics of the model it keeps; one ended by a singular system, a
 // step that is not finite or a negative arrival keeps the last good model
@@ -69,7 +71,9 @@ struct RunResult {
   long long stepCount = 0;  // grid points of a variable-range run
 };
 
-// Refusal of a run that cannot start, or an empty text.
+// Refusal of a run that cannot start (no weight, too few data), or an empty
+// text. A run with no free parameter, or too many, is refused once its
+// screens are up.
 std::string RunRefusal(const InversionModel& model, const ParameterNumbering& numbering,
                        int iterationCount);
 

@@ -60,8 +60,10 @@ class IterationDisplay final : public RunObserver {
   }
 
   void Message(std::string_view text) override {
+    // One row, between the progress lines: a long message gives way to fit it.
+    const int room = ui_.config.TextCols - kMessageColumn + 1;
     ui_.ClearToEndOfLine(kMessageRow, kMessageColumn);
-    ui_.PrintAt(kMessageRow, kMessageColumn, text);
+    ui_.PrintAt(kMessageRow, kMessageColumn, FitOnRows(text, "", room, 1).front());
   }
 
   void VarianceCutoff() override {

@@ -359,9 +359,19 @@ bool SolveNormalEquations(int n, std::vector<double>& a, std::vector<double>& b)
   return true;
 }
 
+StfBase StfBaseOf(const Array1<Source, kMaxSources>& sources, int sourceCount) {
+  StfBase base;
+  for (int s = 1; s <= std::min(sourceCount, kMaxSources); ++s) {
+    const Source& src = sources(s);
+    for (int e = 1; e <= std::min(src.NTau, kMaxStfElements); ++e) base(e, s) = src.Atau(e);
+  }
+  return base;
+}
+
 PositivityEnd EnforcePositiveStf(NormalSystem& system, const CategoryNumbers& numbers,
-                                 Array1<Source, kMaxSources>& sources, int sourceCount,
-                                 const PositivityRule& rule, float& stfWork) {
+                                 const Array1<Source, kMaxSources>& sources, int sourceCount,
+                                 const PositivityRule& rule, float& stfWork, StfBase& base) {
+  base = StfBaseOf(sources, sourceCount);
   stfWork = 1.0E37f;
   Array2<float, kMaxStfElements, kMaxSources> elementDamping;
   Array2<float, kMaxStfElements, kMaxSources> trial;
@@ -370,13 +380,13 @@ PositivityEnd EnforcePositiveStf(NormalSystem& system, const CategoryNumbers& nu
   for (;;) {
     bool negative = false;
     for (int s = 1; s <= sourceCount; ++s) {
-      Source& src = sources(s);
+      const Source& src = sources(s);
       for (int e = 1; e <= std::min(src.NTau, kMaxStfElements); ++e) {
         const int m = numbers.StfIndex(e, s);
         trial(e, s) =
-            m > 0 ? static_cast<float>(src.Atau(e) + src.StfMultiplier * system.x(m)) : src.Atau(e);
+            m > 0 ? static_cast<float>(base(e, s) + src.StfMultiplier * system.x(m)) : base(e, s);
         if (trial(e, s) < rule.tolerance) {
-          src.Atau(e) = 0;
+          base(e, s) = 0;
           negative = true;
         }
       }

@@ -69,12 +69,21 @@ struct PositivityRule {
   double damping = 0;        // LeastSquaresDamper times the damping scale
 };
 
-// Clips elements whose amplitude after the step would fall below the
-// tolerance to 0 (in the model) and solves again with their diagonal damped
-// ever harder, until none falls below it or the damping reaches its limit.
-// The system then holds the inverse and the solution of the last solve.
+// The amplitudes of the source time functions from which a solution steps:
+// (element, source).
+using StfBase = Array2<float, kMaxStfElements, kMaxSources>;
+
+// The model's own amplitudes, for a solution that nothing clipped.
+StfBase StfBaseOf(const Array1<Source, kMaxSources>& sources, int sourceCount);
+
+// Clips to 0 in `base` every element whose amplitude after the step would
+// fall below the tolerance, and solves again with the diagonal of the free
+// ones damped ever harder, until none falls below it or the damping reaches
+// its limit. The system then holds the inverse and the solution of the last
+// solve. The model stays as it is: only an update that applies the solution
+// starts from the clipped amplitudes.
 PositivityEnd EnforcePositiveStf(NormalSystem& system, const CategoryNumbers& numbers,
-                                 Array1<Source, kMaxSources>& sources, int sourceCount,
-                                 const PositivityRule& rule, float& stfWork);
+                                 const Array1<Source, kMaxSources>& sources, int sourceCount,
+                                 const PositivityRule& rule, float& stfWork, StfBase& base);
 
 }  // namespace krv

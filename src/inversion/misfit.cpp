@@ -95,7 +95,8 @@ double VarianceReduction(double previous, double current) {
 }
 
 void EstimateErrors(const NormalSystem& c, const ParameterNumbering& numbering, int g, double sigma,
-                    float tau, Array1<Source, kMaxSources>& sources, int sourceCount) {
+                    float tau, const StfBase& base, Array1<Source, kMaxSources>& sources,
+                    int sourceCount) {
   const CategoryNumbers& numbers = numbering(g);
   auto error = [&](int m) { return std::sqrt(std::fabs(c(m, m))) * sigma; };
   for (int s = 1; s <= sourceCount; ++s) {
@@ -125,7 +126,7 @@ void EstimateErrors(const NormalSystem& c, const ParameterNumbering& numbering, 
         continue;
       }
       src.AtauError(e) = static_cast<float>(error(me));
-      const double after = src.Atau(e) + src.StfMultiplier * c.x(me);
+      const double after = base(e, s) + src.StfMultiplier * c.x(me);
       for (int f = 1; f <= elements; ++f) {
         const int mf = numbers.StfIndex(f, s);
         if (mf == 0) continue;

@@ -68,8 +68,10 @@ inline constexpr double kUnboundedLoss = -1.0E30;
 
 // Errors of the parameters of category g from the inverse in `system` and
 // the solution x: the mechanism and location errors in the last category,
-// the STF, moment and duration errors in the first. Angles in degrees.
+// the STF, moment and duration errors in the first. Angles in degrees. The
+// duration counts the elements that the step from `base` leaves above 0.
 void EstimateErrors(const NormalSystem& system, const ParameterNumbering& numbering, int g,
-                    double sigma, float tau, Array1<Source, kMaxSources>& sources, int sourceCount);
+                    double sigma, float tau, const StfBase& base,
+                    Array1<Source, kMaxSources>& sources, int sourceCount);
 
 }  // namespace krv

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/tensor.h"
+#include "mainmenu/source_geometry.h"
 #include "platform/numfmt.h"
 
 namespace krv {
@@ -35,12 +36,15 @@ void UpdateMechanismAndLocation(Source& src, const CategoryNumbers& numbers, int
   src.SourceParams(7) = NormaliseAzimuthOffset(src.SourceParams(7));
 }
 
+// The amplitudes from `base`, where positivity may have clipped some, fixed
+// ones too; then the steps of the free ones.
 void UpdateStf(Source& src, const CategoryNumbers& numbers, int s, bool stfFree,
-               const NormalSystem& x) {
-  if (!(src.StfMultiplier > 0) || !stfFree) return;
+               const NormalSystem& x, const StfBase& base) {
+  const bool free = src.StfMultiplier > 0 && stfFree;
   for (int e = 1; e <= std::min(src.NTau, kMaxStfElements); ++e) {
+    src.Atau(e) = base(e, s);
     const int n = numbers.StfIndex(e, s);
-    if (n > 0) src.Atau(e) += static_cast<float>(src.StfMultiplier * x.x(n));
+    if (free && n > 0) src.Atau(e) += static_cast<float>(src.StfMultiplier * x.x(n));
   }
 }
 
@@ -88,8 +92,7 @@ bool MakeMomentsPositive(Array1<Source, kMaxSources>& sources, int sourceCount, 
     if (momentTensor) {
       for (int j = 8; j <= kSourceValues; ++j) src.SourceParams(j) = -src.SourceParams(j);
     } else {
-      float& rake = src.SourceParams(3);
-      rake = static_cast<float>(rake < kPi ? rake + kPi : rake - kPi);
+      src.SourceParams(3) = ReversedRake(src.SourceParams(3));
     }
     changed = true;
   }
@@ -97,7 +100,7 @@ bool MakeMomentsPositive(Array1<Source, kMaxSources>& sources, int sourceCount, 
 }
 
 void UpdateModel(InversionModel& model, const ParameterNumbering& numbering, int g,
-                 const NormalSystem& solution, const MisfitSums& sums,
+                 const NormalSystem& solution, const StfBase& base, const MisfitSums& sums,
                  const InversionRoutines& routines, const std::function<void(int)>& stfReset) {
   const InversionSettings& inv = model.inv;
   const CategoryNumbers& numbers = numbering(g);
@@ -107,7 +110,7 @@ void UpdateModel(InversionModel& model, const ParameterNumbering& numbering, int
       UpdateMechanismAndLocation(src, numbers, s, numbering, solution);
     }
     if (g == numbering.FirstCategory) {
-      UpdateStf(src, numbers, s, numbering.StfFree(g), solution);
+      UpdateStf(src, numbers, s, numbering.StfFree(g), solution, base);
       const float moment = src.Moment;
       if (routines.NormaliseStf(inv.AmplitudeMatching, inv.Tau, src)) stfReset(s);
       // A free tensor carries the size of the source itself.

@@ -27,10 +27,11 @@ float NormaliseAzimuthOffset(float radians);
 // source changed.
 bool MakeMomentsPositive(Array1<Source, kMaxSources>& sources, int sourceCount, bool momentTensor);
 
-// Applies the solution of category g to every source. `stfReset` hears of a
-// source whose amplitudes summed to nothing.
+// Applies the solution of category g to every source, the steps of the
+// source time functions taken from `base`. `stfReset` hears of a source
+// whose amplitudes summed to nothing.
 void UpdateModel(InversionModel& model, const ParameterNumbering& numbering, int g,
-                 const NormalSystem& solution, const MisfitSums& sums,
+                 const NormalSystem& solution, const StfBase& base, const MisfitSums& sums,
                  const InversionRoutines& routines, const std::function<void(int)>& stfReset);
 
 // Every value of the model is finite.

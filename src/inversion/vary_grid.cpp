@@ -192,28 +192,33 @@ Status VaryLogBlock(const InversionModel& model, long long stepNumber, long long
     state.smallest = 1.0E30;
     state.smallestStep = 0;
   }
+  // A point that no solve measured has no variances of its own.
+  const bool solved = inv.LastRunSolved;
   const double ratio = VarianceRatioPercent(inv.WeightedVariance, inv.DataVariance);
   for (int s = 1; s <= inv.SourceCount; ++s) {
     std::vector<Field> fields = SourceFields(model, s);
     const bool last = s == inv.SourceCount;
-    if (last) {
+    if (last && solved) {
       fields.push_back({"UnwtdVAR", FnFmtE(6, 3), inv.UnweightedVariance * inv.VarianceScale});
       fields.push_back({"WtdVAR", FnFmtE(6, 3), inv.WeightedVariance * inv.VarianceScale});
       if (ratio < 999) fields.push_back({"R/D%", FnFmtF(6, 1), ratio});
     }
     std::string line;
     if (Status written = AppendFields(fields, line); !written) return written;
-    if (last && ratio >= 999) line += " >999";
+    if (last && !solved) line += kVaryLogUnsolved;
+    if (last && solved && ratio >= 999) line += " >999";
     block += line + "\n";
   }
   state.firstBlock = false;
-  if (ratio < state.smallest) {
+  if (solved && ratio < state.smallest) {
     state.smallest = ratio;
     state.smallestStep = stepNumber;
   }
   if (stepNumber == stepCount) {
-    minimumLine = "Minimum R/D% of " + FnStr(state.smallest) + " on step " +
-                  FnStr(static_cast<double>(state.smallestStep));
+    minimumLine = state.smallestStep > 0
+                      ? "Minimum R/D% of " + FnStr(state.smallest) + " on step " +
+                            FnStr(static_cast<double>(state.smallestStep))
+                      : std::string("Minimum R/D%: no step was solved");
     block += minimumLine + "\n";
   }
   return Status::Ok();

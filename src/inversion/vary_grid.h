@@ -60,12 +60,15 @@ struct VaryLogState {
 
 // The block of one grid point: the header and column titles before the
 // first, a row per source, and after the last point the minimum line, which
-// `minimumLine` also receives. Refused, naming the field, when a value does
-// not fit its field.
+// `minimumLine` also receives. The variances and R/D% are those of the
+// point's last solve; a point without one says so and is no minimum. Refused, naming the field,
+// when a value does not fit its field.
 Status VaryLogBlock(const InversionModel& model, long long stepNumber, long long stepCount,
                     int iterationCount, const ClockReading& now, VaryLogState& state,
                     std::string& block, std::string& minimumLine);
 
 inline constexpr const char* kVaryLogName = "KRVVARY.LOG";
+// In place of the variances of a point whose iterations solved nothing.
+inline constexpr const char* kVaryLogUnsolved = "  not solved: no variances";
 
 }  // namespace krv

@@ -61,7 +61,8 @@ std::string MainMenuKeys(bool iterateAllowed, int sourceCount) {
 }
 
 bool ResultsShown(const ChainCommon& c) {
-  return c.protocol.RunCount >= 1 && c.inversion.MomentTensorMode == c.inversion.LastRunMode;
+  return c.protocol.RunCount >= 1 && c.inversion.MomentTensorMode == c.inversion.LastRunMode &&
+         c.inversion.LastRunSolved;
 }
 
 std::string ModelHeads(bool momentTensorMode) {

@@ -23,7 +23,7 @@ bool IterateAllowed(const ChainCommon& c);
 // The keys of the main menu and of its options screen.
 std::string MainMenuKeys(bool iterateAllowed, int sourceCount);
 
-// Whether the results of the last run belong to the mode now shown.
+// Whether the last run solved the model that it left, in the mode now shown.
 bool ResultsShown(const ChainCommon& c);
 
 // Row 8, from column 2: the column heads.

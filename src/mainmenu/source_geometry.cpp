@@ -4,6 +4,7 @@
 
 #include "common/eigen.h"
 #include "common/helpers.h"
+#include "platform/numfmt.h"
 
 namespace krv {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // Components below this are rounding left by single-precision angles; an
 // axis or a normal that close to the horizontal is taken as horizontal.
 constexpr double kFlat = 1e-6;
+constexpr double kDegree = kPi / 180;
 
 struct NormalAndSlip {
   Vector3 n, u;
@@ -71,18 +73,55 @@ FaultPlane PlaneOf(Vector3 normal, Vector3 slip) {
   return plane;
 }
 
-// Azimuth and plunge of the line along v, pointing down; a horizontal line
-// keeps the direction of v.
-AxisDirection DirectionOf(Vector3 v) {
-  const double length = VectorLength3(v);
-  for (int c = 1; c <= 3; ++c) v(c) /= length;
-  if (std::fabs(v(3)) < kFlat) v(3) = 0;
-  if (v(3) < 0) {
-    for (int c = 1; c <= 3; ++c) v(c) = -v(c);
+// The normal of a plane, pointing down: (sin f sin d, -cos f sin d, cos d).
+Vector3 DownwardNormal(double f, double d) {
+  Vector3 g;
+  g(1) = std::sin(f) * std::sin(d);
+  g(2) = -std::cos(f) * std::sin(d);
+  g(3) = std::cos(d);
+  return g;
+}
+
+// Degrees as the axes' table keeps them: an azimuth outside 0..360 is
+// rounded to a whole degree and brought into range; one inside stays exact.
+double AzimuthIntoRange(double degrees) {
+  if (degrees >= 0 && degrees <= 360) return degrees;
+  double whole = std::fmod(static_cast<double>(RoundHalfEven(degrees)), 360.0);
+  if (whole < 0) whole += 360;
+  return whole;
+}
+
+struct Line {
+  double plunge, azimuth;  // radians
+};
+
+// The line along v, pointing down: its plunge below the horizontal and the
+// azimuth that atan2 gives, turned by pi when v pointed up.
+Line DownwardLine(Vector3 v) {
+  if (std::fabs(v(3)) < kFlat * VectorLength3(v)) v(3) = 0;
+  Line line{std::atan2(v(3), std::hypot(v(1), v(2))), std::atan2(v(2), v(1))};
+  if (line.plunge < 0) {
+    line.plunge = -line.plunge;
+    line.azimuth += kPi;
   }
+  return line;
+}
+
+AxisDirection DirectionOf(const Vector3& v) {
+  const Line line = DownwardLine(v);
   AxisDirection axis;
-  axis.Azimuth = static_cast<float>(Azimuth0To2Pi(std::atan2(v(2), v(1))));
-  axis.Plunge = static_cast<float>(std::atan2(v(3), std::hypot(v(1), v(2))));
+  axis.Azimuth = static_cast<float>(AzimuthIntoRange(line.azimuth / kDegree) * kDegree);
+  axis.Plunge = static_cast<float>(line.plunge);
+  return axis;
+}
+
+// The null axis t x p, its azimuth rounded to a whole degree.
+AxisDirection NullAxisOf(const AxisDirection& t, const AxisDirection& p) {
+  const Line line = DownwardLine(Cross3(AxisVector(t), AxisVector(p)));
+  const int whole = RoundHalfEven(line.azimuth / kDegree + 720);
+  AxisDirection axis;
+  axis.Azimuth = static_cast<float>((whole % 360) * kDegree);
+  axis.Plunge = static_cast<float>(line.plunge);
   return axis;
 }
 
@@ -94,16 +133,22 @@ FaultPlane AuxiliaryPlane(float strike, float dip, float rake) {
 }
 
 PtbAxesResult PtbAxes(float strike, float dip, float rake) {
-  const NormalAndSlip v = FaultVectors(strike, dip, rake);
-  Vector3 t, p;
+  const FaultPlane second = AuxiliaryPlane(strike, dip, rake);
+  const Vector3 g = DownwardNormal(strike, dip);
+  const Vector3 h = DownwardNormal(second.Strike, second.Dip);
+  Vector3 sum, difference;
   for (int c = 1; c <= 3; ++c) {
-    t(c) = -(v.n(c) + v.u(c));
-    p(c) = v.u(c) - v.n(c);
+    sum(c) = g(c) + h(c);
+    difference(c) = g(c) - h(c);
   }
   PtbAxesResult axes;
-  axes.T = DirectionOf(t);
-  axes.P = DirectionOf(p);
-  axes.B = DirectionOf(Cross3(AxisVector(axes.T), AxisVector(axes.P)));
+  // Which of the two is the pressure axis follows the sense of slip; the
+  // rake is taken into (-pi, pi] before it is tested for [0, pi], so that
+  // -180 degrees, the same slip as 180, does not exchange P and T.
+  const bool reverse = RakeWithin(rake) >= 0;
+  axes.P = DirectionOf(reverse ? difference : sum);
+  axes.T = DirectionOf(reverse ? sum : difference);
+  axes.B = NullAxisOf(axes.T, axes.P);
   return axes;
 }
 
@@ -130,12 +175,20 @@ Array1<double, 6> DoubleCoupleTensor(double f, double g, double h, double isotro
   return m;
 }
 
+float ReversedRake(float rake) {
+  double turned = std::fmod(static_cast<double>(rake) + kPi, 2 * kPi);
+  if (turned < 0) turned += 2 * kPi;
+  // What rounds to a full turn in single precision is no turn.
+  const float stored = static_cast<float>(turned);
+  return stored >= static_cast<float>(2 * kPi) ? 0.0f : stored;
+}
+
 void ReverseMechanism(Source& source) {
   Array1<float, kSourceValues>& sp = source.SourceParams;
   for (int k = 8; k <= 13; ++k) sp(k) = -sp(k);
   source.IsotropicMoment = -source.IsotropicMoment;
   if (sp(1) > -998.0f) {
-    sp(3) = static_cast<float>(RakeWithin(static_cast<double>(sp(3)) + kPi));
+    sp(3) = ReversedRake(sp(3));
   }
 }
 

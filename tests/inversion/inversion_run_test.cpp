@@ -33,7 +33,9 @@ class Recorder : public RunObserver {
   std::vector<std::string> messages;
   std::vector<std::string> log;
   int cutoffs = 0;
+  bool started = false;  // the iteration screens are up
 
+  void Starting(const ParameterNumbering&) override { started = true; }
   void IterationStarting(int iteration) override {
     iterations.push_back(iteration);
     polls = 0;
@@ -168,6 +170,7 @@ struct Refusal {
   const char* what;
   void (*spoil)(ChainCommon&);
   const char* message;
+  bool onTheScreens;  // tested once the screens are drawn
 };
 
 TEST(Run, ARefusedRunChangesNothing) {
@@ -176,18 +179,18 @@ TEST(Run, ARefusedRunChangesNothing) {
        [](ChainCommon& c) {
          for (int i = 1; i <= c.data.StationCount; ++i) c.seis(i).SeismogramWeight = 0;
        },
-       kSumOfWeightsZero},
+       kSumOfWeightsZero, false},
       {"too few data",
        [](ChainCommon& c) {
          for (int i = 1; i <= c.data.StationCount; ++i) c.seis(i).WindowLength = i == 1 ? 5 : 0;
        },
-       kTooFewData},
+       kTooFewData, false},
       {"nothing free",
        [](ChainCommon& c) {
          c.sources(1).AdjustmentMultipliers.Fill(0);
          c.sources(1).StfMultiplier = 0;
        },
-       kInvalidParameterCount},
+       kInvalidParameterCount, true},
   };
   for (const Refusal& r : refusals) {
     for (const int iterations : {1, 4}) {
@@ -201,6 +204,7 @@ TEST(Run, ARefusedRunChangesNothing) {
       EXPECT_EQ(Iterate(*c, iterations, recorder).end, RunEnd::Refused) << r.what;
       ASSERT_EQ(recorder.messages.size(), 1u) << r.what;
       EXPECT_EQ(recorder.messages[0], r.message) << r.what;
+      EXPECT_EQ(recorder.started, r.onTheScreens) << r.what;
       EXPECT_EQ(c->protocol.RunCount, 0) << r.what;
       EXPECT_TRUE(c->sources == before) << r.what;
       EXPECT_EQ(Samples(*c, 1, 1), stored) << r.what;
@@ -231,6 +235,8 @@ TEST(Run, AStoppedRunStoresTheSyntheticsOfTheModelItKeeps) {
       EXPECT_TRUE(match.same) << "at iteration " << iteration << " poll " << poll << ": "
                               << match.where;
       EXPECT_EQ(c->sources == start, iteration == 1) << iteration;
+      // Stopped before its first solve, the run has no errors of its model.
+      EXPECT_EQ(c->inversion.LastRunSolved, iteration > 1) << iteration;
     }
   }
 }
@@ -254,14 +260,14 @@ TEST(Run, ASingularOrNonFiniteStepKeepsTheLastGoodModel) {
   const Refusal failures[] = {
       // An azimuth of a distance offset of 0 has no effect on any seismogram.
       {"singular", [](ChainCommon& c) { c.sources(1).AdjustmentMultipliers(7) = 1; },
-       kSingularMatrix},
+       kSingularMatrix, true},
       {"not finite",
        [](ChainCommon& c) {
          std::vector<float> x = Samples(c, 3, 0);
          x[static_cast<std::size_t>(c.seis(3).Po2 + 10)] = std::nanf("");
          (void)GetSeismogramSamples(c.stores, c.seis, StoreMode::Store, 0, 3, x);
        },
-       kSingularMatrix},
+       kSingularMatrix, true},
   };
   for (const Refusal& f : failures) {
     auto c = Recoverable();
@@ -287,17 +293,92 @@ TEST(Run, ANegativeArrivalEndsTheRunWithoutSynthetics) {
   EXPECT_EQ(recorder.messages.back(), kNegativeArrival);
 }
 
-// One iteration without errors only forms and stores the synthetics.
+// One iteration without errors only forms and stores the synthetics; the
+// errors and variances of an earlier solve are no figures of this model.
 TEST(Run, OneIterationWithoutErrorsStoresSyntheticsOnly) {
   auto c = Recoverable();
-  const Array1<Source, kMaxSources> before = c->sources;
   c->inversion.WeightedVariance = 7;
+  c->inversion.LastRunSolved = true;
+  c->sources(1).MechanismErrors(1) = 2;
+  c->sources(1).MomentError = 1e17f;
+  const Array1<Source, kMaxSources> before = c->sources;
   Recorder recorder;
   EXPECT_EQ(Iterate(*c, 1, recorder).end, RunEnd::Completed);
+  EXPECT_FALSE(c->inversion.LastRunSolved);
+  EXPECT_EQ(c->inversion.WeightedVariance, 0);
+  EXPECT_EQ(c->sources(1).MechanismErrors(1), 0);
+  EXPECT_EQ(c->sources(1).MomentError, 0);
+  c->sources(1).MechanismErrors(1) = 2;
+  c->sources(1).MomentError = 1e17f;
   EXPECT_TRUE(c->sources == before);
-  EXPECT_EQ(c->inversion.WeightedVariance, 7);
   EXPECT_EQ(c->protocol.RunCount, 1);
   EXPECT_TRUE(StoredBelongToModel(*c).same);
+}
+
+// A time function whose step would turn an element negative, under
+// positivity: its observed third element is negative, the model's is not.
+std::unique_ptr<ChainCommon> ClippedOnEveryStep() {
+  auto c = MakeProblem(RingOfStations());
+  Source& src = c->sources(1);
+  const float truth[3] = {0.6f, 0.6f, -0.2f};
+  for (int e = 1; e <= 3; ++e) src.Atau(e) = truth[e - 1];
+  ObserveModel(*c, 0.02);
+  for (int e = 1; e <= 3; ++e) src.Atau(e) = 1.0f / 3;
+  c->inversion.StfPositivity = true;
+  c->inversion.SingleIterationErrors = true;
+  return c;
+}
+
+// Positivity clips the amplitudes of the step that is applied. A last pass
+// applies none: the model keeps its time function, and the synthetics it
+// stores are those of the model shown, whose errors it gives.
+TEST(Run, AClippedLastPassLeavesTheModelAndItsSynthetics) {
+  auto c = ClippedOnEveryStep();
+  const Array1<Source, kMaxSources> start = c->sources;
+  Recorder recorder;
+  ASSERT_EQ(Iterate(*c, 1, recorder).end, RunEnd::Completed);
+  const Source& src = c->sources(1);
+  for (int e = 1; e <= 3; ++e) EXPECT_EQ(src.Atau(e), start(1).Atau(e)) << e;
+  EXPECT_EQ(src.Moment, start(1).Moment);
+  EXPECT_TRUE(c->inversion.LastRunSolved);
+  EXPECT_GT(src.AtauError(1), 0);
+  const SyntheticsMatch match = StoredBelongToModel(*c);
+  EXPECT_TRUE(match.same) << match.where;
+}
+
+// A grid of single solved iterations: each point starts from the model
+// that the clipped one before it left, and solves.
+TEST(Run, AGridPointAfterAClippedOneSolves) {
+  auto c = ClippedOnEveryStep();
+  Source& src = c->sources(1);
+  src.VaryList = "H";
+  src.VaryBegin(1) = 14;
+  src.VaryEnd(1) = 16;
+  src.VaryStep(1) = 1;
+  src.AdjustmentMultipliers(4) = -1;
+  Recorder recorder;
+  const RunResult result = Iterate(*c, 1, recorder);
+  EXPECT_EQ(result.end, RunEnd::Completed);
+  EXPECT_EQ(c->protocol.RunCount, 3);
+  ASSERT_EQ(recorder.log.size(), 3u);
+  for (const std::string& block : recorder.log) {
+    EXPECT_EQ(block.find(kVaryLogUnsolved), std::string::npos) << block;
+  }
+  for (int e = 1; e <= 3; ++e) EXPECT_FLOAT_EQ(src.Atau(e), 1.0f / 3) << e;
+  EXPECT_TRUE(StoredBelongToModel(*c).same);
+
+  // Without errors a point solves nothing: its block says so.
+  auto unsolved = ClippedOnEveryStep();
+  unsolved->sources(1) = src;
+  unsolved->inversion.SingleIterationErrors = false;
+  Recorder quiet;
+  ASSERT_EQ(Iterate(*unsolved, 1, quiet).end, RunEnd::Completed);
+  ASSERT_EQ(quiet.log.size(), 3u);
+  for (const std::string& block : quiet.log) {
+    EXPECT_NE(block.find(kVaryLogUnsolved), std::string::npos) << block;
+  }
+  EXPECT_EQ(quiet.messages.back(), "Minimum R/D%: no step was solved");
+  EXPECT_FALSE(unsolved->inversion.LastRunSolved);
 }
 
 // With two categories in an iteration each starts its sums afresh: the data

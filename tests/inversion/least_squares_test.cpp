@@ -174,18 +174,22 @@ struct StfProblem {
   }
 };
 
+// The clipping goes into the amplitudes that the step starts from; the
+// model itself is changed only by an update that applies the step.
 TEST(Positivity, ClipsAndDampsANegativeElement) {
   StfProblem p(-0.6);
+  const Array1<Source, kMaxSources> model = p.sources;
   float work = 0;
-  EXPECT_EQ(EnforcePositiveStf(p.system, p.numbers, p.sources, 1, {-0.05f, 100, 0}, work),
+  StfBase base;
+  EXPECT_EQ(EnforcePositiveStf(p.system, p.numbers, p.sources, 1, {-0.05f, 100, 0}, work, base),
             PositivityEnd::Positive);
   EXPECT_FLOAT_EQ(work, 1.0E37f);
-  const Source& s = p.sources(1);
-  EXPECT_EQ(s.Atau(2), 0);  // clipped, then held near 0 by its damping
-  EXPECT_GE(s.Atau(2) + p.system.x(2), -0.05);
+  EXPECT_EQ(base(2, 1), 0);  // clipped, then held near 0 by its damping
+  EXPECT_GE(base(2, 1) + p.system.x(2), -0.05);
   EXPECT_NEAR(p.system.x(2), 0, 0.05);  // the undamped step was -0.6
-  EXPECT_FLOAT_EQ(s.Atau(1), 0.3f);
-  EXPECT_FLOAT_EQ(s.Atau(3), 0.3f);
+  EXPECT_FLOAT_EQ(base(1, 1), 0.3f);
+  EXPECT_FLOAT_EQ(base(3, 1), 0.3f);
+  EXPECT_TRUE(p.sources == model);
 }
 
 TEST(Positivity, APositiveStepStandsAndAFixedNegativeElementIsCleared) {
@@ -194,9 +198,11 @@ TEST(Positivity, APositiveStepStandsAndAFixedNegativeElementIsCleared) {
   p.sources(2).NTau = 1;
   p.sources(2).Atau(1) = -0.2f;  // a fixed STF: no numbers
   float work = 0;
-  EXPECT_EQ(EnforcePositiveStf(p.system, p.numbers, p.sources, 2, {-0.05f, 100, 0}, work),
+  StfBase base;
+  EXPECT_EQ(EnforcePositiveStf(p.system, p.numbers, p.sources, 2, {-0.05f, 100, 0}, work, base),
             PositivityEnd::Positive);
-  EXPECT_EQ(p.sources(2).Atau(1), 0);
+  EXPECT_EQ(base(1, 2), 0);
+  EXPECT_EQ(p.sources(2).Atau(1), -0.2f);
   for (int k = 1; k <= 3; ++k)
     EXPECT_NEAR(p.system.x(k), solution[static_cast<std::size_t>(k - 1)], 1e-12);
 }
@@ -205,7 +211,8 @@ TEST(Positivity, StopsAtTheDampingLimit) {
   // A pull so strong that no damping up to 1E36 holds the element at 0.
   StfProblem p(-1.0E34);
   float work = 0;
-  EXPECT_EQ(EnforcePositiveStf(p.system, p.numbers, p.sources, 1, {0.0f, 100, 0}, work),
+  StfBase base;
+  EXPECT_EQ(EnforcePositiveStf(p.system, p.numbers, p.sources, 1, {0.0f, 100, 0}, work, base),
             PositivityEnd::DampingLimit);
   EXPECT_LT(p.system.x(2), 0);
 }

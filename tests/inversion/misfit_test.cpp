@@ -103,7 +103,7 @@ TEST(Errors, FromTheInverseTimesSigma) {
   for (int i = 1; i <= 4; ++i) {
     for (int j = 1; j <= 4; ++j) inverse(i, j) = cov[i - 1][j - 1];
   }
-  EstimateErrors(inverse, n, kJointCategory, 2.0, 1.5f, sources, 1);
+  EstimateErrors(inverse, n, kJointCategory, 2.0, 1.5f, StfBaseOf(sources, 1), sources, 1);
   EXPECT_FLOAT_EQ(s.MechanismErrors(1), 0);  // fixed
   EXPECT_FLOAT_EQ(s.MechanismErrors(2), static_cast<float>(FnDeg(0.2 * 2)));
   EXPECT_FLOAT_EQ(s.LocationErrors(1), 6);

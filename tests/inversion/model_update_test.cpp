@@ -58,11 +58,47 @@ TEST(Update, StepsTimesMultipliersWithTheDepthFloor) {
   x.Reset(4);
   x.rhs = {FnRad(10), 0, FnRad(-5), -50};
   InversionModel model = ModelOf(*c);
-  UpdateModel(model, numbering, kJointCategory, x, {}, testing::TestRoutines(), [](int) {});
+  UpdateModel(model, numbering, kJointCategory, x, StfBaseOf(c->sources, 1), {},
+              testing::TestRoutines(), [](int) {});
   EXPECT_NEAR(FnDeg(src.SourceParams(1)), 45, 1e-4);
   EXPECT_NEAR(FnDeg(src.SourceParams(2)), 55, 1e-4);
   EXPECT_NEAR(FnDeg(src.SourceParams(3)), 65, 1e-4);
   EXPECT_FLOAT_EQ(src.SourceParams(4), 0.1f);
+}
+
+// A step that turns the time function negative reverses the source, whose
+// rake stays in the range of an updated double couple; so does a negative
+// moment, whatever rake it had.
+TEST(Update, AReversedSourceKeepsItsRakeInRange) {
+  auto c = testing::MakeProblem(testing::RingOfStations());
+  Source& src = c->sources(1);
+  src.SourceParams(3) = static_cast<float>(FnRad(93.4));
+  src.AdjustmentMultipliers.Fill(0);
+  src.AdjustmentMultipliers(3) = 1;
+  src.NTau = 1;
+  src.Atau(1) = 1;
+  src.StfMultiplier = 1;
+  const ParameterNumbering numbering = NumberParameters(c->sources, 1, false);
+  ASSERT_EQ(numbering.FreeCount(kJointCategory), 2);  // rake, element 1
+  NormalSystem x;
+  x.Reset(2);
+  x.rhs = {0, -3};  // the amplitude goes to -2
+  InversionModel model = ModelOf(*c);
+  UpdateModel(model, numbering, kJointCategory, x, StfBaseOf(c->sources, 1), {},
+              testing::TestRoutines(), [](int) {});
+  EXPECT_FLOAT_EQ(src.Atau(1), 1);
+  EXPECT_NEAR(FnDeg(src.SourceParams(3)), 273.4, 1e-4);
+
+  for (const double rake : {-86.6, 93.4, 273.4, 359.9}) {
+    Array1<Source, kMaxSources> sources;
+    sources(1).Moment = -1;
+    sources(1).SourceParams(3) = static_cast<float>(FnRad(rake));
+    ASSERT_TRUE(MakeMomentsPositive(sources, 1, false));
+    const double turned = FnDeg(sources(1).SourceParams(3));
+    EXPECT_GE(turned, 0) << rake;
+    EXPECT_LT(turned, 360) << rake;
+    EXPECT_NEAR(std::remainder(turned - rake - 180, 360), 0, 1e-4) << rake;
+  }
 }
 
 TEST(Update, ANegativeMomentMovesIntoTheMechanism) {

@@ -112,6 +112,7 @@ TEST(VaryLog, BlocksOfOneRun) {
   c->inversion.UnweightedVariance = 2.5E-9f;
   c->inversion.WeightedVariance = 1.0E-9f;
   c->inversion.DataVariance = 4.0E-8f;
+  c->inversion.LastRunSolved = true;
   c->crust.SourceTopDepth = 1;
   const InversionModel model = ModelOf(*c);
   const ClockReading now{"01-02-2026", "12:34:56", 0};
@@ -129,6 +130,14 @@ TEST(VaryLog, BlocksOfOneRun) {
             " 1  40.0  55.0  70.0  16.0   0.0   0.0   0.0 3.000E+18 2.500E-01 5.000E+01 >999\n"
             "Minimum R/D% of 2.5 on step 1\n");
   EXPECT_EQ(minimum, "Minimum R/D% of 2.5 on step 1");
+
+  // Points that solved nothing have no variances and are no minimum.
+  c->inversion.LastRunSolved = false;
+  VaryLogState unsolved;
+  ASSERT_TRUE(VaryLogBlock(model, 1, 2, 8, now, unsolved, block, minimum));
+  EXPECT_NE(block.find("3.000E+18  not solved: no variances\n"), std::string::npos) << block;
+  ASSERT_TRUE(VaryLogBlock(model, 2, 2, 8, now, unsolved, block, minimum));
+  EXPECT_EQ(minimum, "Minimum R/D%: no step was solved");
 
   c->sources(1).SourceParams(4) = 1234567;
   VaryLogState fresh;

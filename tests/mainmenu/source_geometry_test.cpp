@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -47,17 +48,22 @@ std::string Check(double strikeDeg, double dipDeg, double rakeDeg) {
   if (Status found = MechanismFromTensor(false, s); !found)
     return "eigen-analysis: " + found.message();
 
-  // Single-precision angles leave the tensor and the axes off by a few 1E-7.
+  // An azimuth of T or P outside 0..360 degrees is rounded to a whole degree,
+  // which turns the axis by at most half a degree. B is formed from the
+  // rounded two and its azimuth rounded too: each of T and P turns the plane
+  // they span by up to 0.5 degrees times sqrt 2 between them, and the
+  // rounding adds 0.5, which bounds B's turn by 1.25 degrees.
   const PtbAxesResult axes = PtbAxes(f, d, r);
   const AxisDirection* named[] = {&axes.T, &axes.P, &axes.B};
   const char* names[] = {"T", "P", "B"};
+  const double turn[] = {0.5 + 1e-4, 0.5 + 1e-4, 1.25};
   for (int a = 1; a <= 3; ++a) {
     const AxisDirection& axis = *named[a - 1];
-    if (Alignment(axis, s, a) < 1 - 1e-6)
+    if (std::acos(std::min(1.0, Alignment(axis, s, a))) > turn[a - 1] * kDeg)
       return std::string(names[a - 1]) + " axis off the tensor's";
     if (axis.Plunge < 0 || axis.Plunge > kPi / 2 + 1e-7)
       return std::string(names[a - 1]) + " plunge out of range";
-    if (axis.Azimuth < 0 || axis.Azimuth >= 2 * kPi)
+    if (axis.Azimuth < 0 || axis.Azimuth > 2 * kPi + 1e-6)  // 360 is in range and stays
       return std::string(names[a - 1]) + " azimuth out of range";
   }
 
@@ -105,7 +111,7 @@ TEST(PtbAxesAndAuxiliaryPlane, AgreeOverAGridOfMechanisms) {
   int failures = 0;
   for (int strike = 0; strike < 360; strike += 15) {
     for (int dip = 5; dip <= 90; dip += 5) {
-      for (int rake = -180; rake <= 180; rake += 15) {
+      for (int rake = -180; rake <= 360; rake += 15) {  // updates keep 0-360
         const std::string fault = Check(strike, dip, rake);
         if (!fault.empty() && ++failures <= 5)
           ADD_FAILURE() << strike << "/" << dip << "/" << rake << ": " << fault;
@@ -139,9 +145,15 @@ TEST(PtbAxes, KnownAxes) {
     double pAzimuth, pPlunge, tAzimuth, tPlunge;  // degrees; -1: any azimuth (vertical axis)
   };
   const Case cases[] = {
-      {0, 45, 90, 270, 0, -1, 90},   {0, 45, -90, -1, 90, 270, 0}, {0, 90, 0, 315, 0, 225, 0},
+      {0, 45, 90, 270, 0, -1, 90},
+      {0, 45, -90, -1, 90, 270, 0},
+      {0, 90, 0, 315, 0, 225, 0},
       {0, 90, 180, 225, 0, 315, 0},   // the same planes slipping the other way
       {0, 90, -180, 225, 0, 315, 0},  // and -180 is the same source as 180
+      // Azimuths of -34.7 and -124.7 degrees are rounded before they are
+      // brought into range; 55.3 is in range and stays.
+      {10.3, 90, 0, 325, 0, 235, 0},
+      {100.3, 90, 0, 55.3, 0, 325, 0},
   };
   for (const Case& c : cases) {
     const PtbAxesResult a =
@@ -160,6 +172,17 @@ TEST(PtbAxes, KnownAxes) {
   }
 }
 
+TEST(PtbAxes, NullAxisIsFormedFromTheRoundedAxes) {
+  // The demonstration event's solution: T at -101.7 degrees rounds to 258, and
+  // B from the rounded T plunges 16.8 (16.7 from the exact one) at 52.
+  const PtbAxesResult a = PtbAxes(static_cast<float>(39.5 * kDeg), static_cast<float>(55 * kDeg),
+                                  static_cast<float>(69.4 * kDeg));
+  EXPECT_NEAR(a.T.Azimuth / kDeg, 258, 1e-4);
+  EXPECT_NEAR(a.B.Azimuth / kDeg, 52, 1e-4);
+  EXPECT_NEAR(a.B.Plunge / kDeg, 16.8, 0.05);
+  EXPECT_NEAR(a.T.Plunge / kDeg, 71.4, 0.05);
+}
+
 TEST(ReverseMechanism, IsTheSameSourceWithTheOtherSign) {
   Source s;
   s.SourceParams(1) = static_cast<float>(40 * kDeg);
@@ -176,7 +199,7 @@ TEST(ReverseMechanism, IsTheSameSourceWithTheOtherSign) {
     EXPECT_NEAR(after(k), -before(k), 1e-6) << k;
     EXPECT_NEAR(s.SourceParams(k + 7), -before(k), 1e-7) << k;
   }
-  EXPECT_NEAR(s.SourceParams(3) / kDeg, -110, 1e-4);
+  EXPECT_NEAR(s.SourceParams(3) / kDeg, 250, 1e-4);
   EXPECT_EQ(s.IsotropicMoment, -2);
 
   Source none;  // without a double couple only the tensor turns

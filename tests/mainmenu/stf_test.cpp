@@ -71,13 +71,13 @@ TEST(NormaliseStf, PutsTheSignOfAReversedSourceIntoTheMechanism) {
   NormaliseStf(true, 1, negativeSum);
   EXPECT_FLOAT_EQ(negativeSum.Atau(2), 0.5f);
   EXPECT_FLOAT_EQ(negativeSum.Moment, 4);
-  EXPECT_NEAR(negativeSum.SourceParams(3) / kDeg, -110, 1e-4);
+  EXPECT_NEAR(negativeSum.SourceParams(3) / kDeg, 250, 1e-4);
   EXPECT_EQ(negativeSum.SourceParams(11), -1);
 
   Source negativeMoment = WithAmplitudes({1}, -3e18f);
   NormaliseStf(false, 1, negativeMoment);
   EXPECT_FLOAT_EQ(negativeMoment.Moment, 3e18f);
-  EXPECT_NEAR(negativeMoment.SourceParams(3) / kDeg, -110, 1e-4);
+  EXPECT_NEAR(negativeMoment.SourceParams(3) / kDeg, 250, 1e-4);
 
   Source both = WithAmplitudes({-2}, -1);  // two reversals cancel
   NormaliseStf(true, 1, both);
