@@ -12,13 +12,11 @@ void ToNextRow(Ui& ui, int row) { ui.SafeLocate(row + 1, 1); }
 
 }  // namespace
 
-std::string AskLine(Ui& ui, int row, int col, std::string_view prompt) {
-  // A prompt that ends in a blank is laid out by its caller; others get "? ".
-  const bool laidOut = !prompt.empty() && prompt.back() == ' ';
-  const Pos at = ui.PrintPromptAt(row, col, std::string(prompt) + (laidOut ? "" : "? "));
+std::string AskLine(Ui& ui, int row, int col, std::string_view prompt, bool escEnds) {
+  const Pos at = ui.PrintPromptAt(row, col, prompt);
   Screen& screen = ui.console.screen();
   const int limit = ui.config.TextCols - screen.CursorCol() + 1;
-  std::string line = TrimString(ui.console.ReadLine(limit));
+  std::string line = TrimString(ui.console.ReadLine(limit, escEnds));
   ToNextRow(ui, at.row);
   return line;
 }
@@ -30,7 +28,7 @@ std::optional<double> AskNumber(Ui& ui, int row, int col, std::string_view promp
     std::size_t used = 0;
     const std::optional<double> value = LeadingNumber(line, &used);
     if (value && used == line.size() && std::isfinite(*value)) return value;
-    line = AskLine(ui, 0, 1, "Not a number: type it again");
+    line = AskLine(ui, 0, 1, "Not a number: type it again ");
   }
 }
 

@@ -1,7 +1,8 @@
 // Whole typed lines after a prompt, as the menus of the main menu ask for
-// numbers and answers. The prompt stands in the key colour at (row, col) (0
-// for the cursor's) followed by "? " unless it ends in a blank; afterwards the cursor is at column
-// 1 of the next row, so that questions asked one after the other stand one under the other.
+// numbers and answers. The prompt stands as it is written, in the key colour
+// at (row, col) (0 for the cursor's), and the typing follows it; afterwards
+// the cursor is at column 1 of the next row, so that questions asked one
+// after the other stand one under the other.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,8 @@
 
 namespace krv {
 
-std::string AskLine(Ui& ui, int row, int col, std::string_view prompt);
+// With escEnds, Esc ends the line and it is the Esc character alone.
+std::string AskLine(Ui& ui, int row, int col, std::string_view prompt, bool escEnds = false);
 // Nothing for an empty line, which leaves a value as it was; a line that is
 // not a number is asked for again.
 std::optional<double> AskNumber(Ui& ui, int row, int col, std::string_view prompt);

@@ -195,9 +195,9 @@ class MainMenu {
       c_.config.ClockRow = 2;
       c_.config.ClockCol = 61;
       std::string answer;
-      const int exitKey =
-          ui_.InputChoice(promptRow, 1, "Enter KEY for option ", answer, keys_,
-                          {.stayAtEnd = false, .escAllowed = escAllowed, .clearAfter = true});
+      const int exitKey = ui_.InputChoice(
+          promptRow, 1, "Enter KEY for option ", answer, keys_,
+          {.stayAtEnd = false, .escAllowed = escAllowed, .clearAfter = true, .ctrlCEnds = true});
       c_.config.ClockRow = 0;
       if (exitKey == key::kEsc) return std::nullopt;
       const char k = exitKey == key::kCtrlC ? 'q' : (answer.empty() ? ' ' : answer[0]);

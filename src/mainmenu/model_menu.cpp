@@ -26,6 +26,13 @@ constexpr const char* kVaryWords[] = {"dpth", "time", "dist", "azim"};
 int ElementRow(int k) { return 6 + (k - 1) % 3; }
 int ElementCol(int k) { return k <= 3 ? 43 : 63; }
 
+// The model menu's questions are marked as questions: "? " follows a prompt
+// that does not end in a blank, and stands alone for an empty one.
+std::string Marked(std::string_view prompt) {
+  const bool laidOut = !prompt.empty() && prompt.back() == ' ';
+  return std::string(prompt) + (laidOut ? "" : "? ");
+}
+
 class ModelMenuRun {
  public:
   ModelMenuRun(Ui& ui, ChainCommon& common) : ui_(ui), c_(common) {}
@@ -182,10 +189,12 @@ class ModelMenuRun {
 
   // Keys ------------------------------------------------------------------
 
-  std::optional<double> Ask(std::string_view prompt) { return AskNumber(ui_, 0, 1, prompt); }
+  std::optional<double> Ask(std::string_view prompt) {
+    return AskNumber(ui_, 0, 1, Marked(prompt));
+  }
 
   void SourceNumber() {
-    const std::optional<int> n = AskInteger(ui_, 0, 1, "Source number");
+    const std::optional<int> n = AskInteger(ui_, 0, 1, Marked("Source number"));
     if (n && *n >= 1 && *n <= c_.inversion.SourceCount) c_.inversion.CurrentSource = *n;
   }
 
@@ -226,7 +235,7 @@ class ModelMenuRun {
   }
 
   void ElementCount() {
-    const std::optional<int> n = AskInteger(ui_, 0, 1, "NTAU");
+    const std::optional<int> n = AskInteger(ui_, 0, 1, Marked("NTAU"));
     if (!n || *n < 1 || *n > kMaxStfElements) {
       ShowBriefly(ui_, 0, 1, "Invalid number");
       return;
@@ -274,9 +283,9 @@ class ModelMenuRun {
     const double oldEnd =
         k == 1 ? src.VaryEnd(1) + Top() : (k == 4 ? FnDeg(src.VaryEnd(4)) : src.VaryEnd(k));
     const double oldStep = k == 4 ? FnDeg(src.VaryStep(4)) : src.VaryStep(k);
-    double begin = AskNumber(ui_, 22, 1, "BEGinning" + label).value_or(oldBegin);
-    double end = AskNumber(ui_, 0, 1, "ENDing" + label).value_or(oldEnd);
-    double step = std::fabs(AskNumber(ui_, 0, 1, "INC" + label).value_or(oldStep));
+    double begin = AskNumber(ui_, 22, 1, Marked("BEGinning" + label)).value_or(oldBegin);
+    double end = AskNumber(ui_, 0, 1, Marked("ENDing" + label)).value_or(oldEnd);
+    double step = std::fabs(AskNumber(ui_, 0, 1, Marked("INC" + label)).value_or(oldStep));
     if (begin > end) step = -step;
     if (k == 1) {
       begin = std::max(begin - Top(), 0.1);
@@ -307,7 +316,7 @@ class ModelMenuRun {
       lastDigit = answer == "a" ? 0 : answer[0] - '0';
       ui_.ClearToEndOfLine(24, 1);
       const std::optional<double> v =
-          AskNumber(ui_, 24, 3, "MOMENT TENSOR value (as ratio of Total Moment)");
+          AskNumber(ui_, 24, 3, Marked("MOMENT TENSOR value (as ratio of Total Moment)"));
       if (!v) continue;
       for (int k = 1; k <= 6; ++k) {
         if (lastDigit != 0 && k != lastDigit) continue;

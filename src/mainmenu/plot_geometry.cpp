@@ -1,5 +1,7 @@
 #include "mainmenu/plot_geometry.h"
 
+#include <cstdlib>
+
 #include "platform/numfmt.h"
 
 namespace krv {
@@ -19,6 +21,17 @@ Polyline TracePolyline(std::span<const float> samples, const TraceLayout& layout
     line.push_back({layout.X(k), layout.Y(samples[j])});
   }
   return line;
+}
+
+Polyline SpacedCircles(const Polyline& line, PixelPoint& last) {
+  Polyline centres;
+  for (const PixelPoint& p : line) {
+    if (std::abs(p.x - last.x) >= 4 || std::abs(p.y - last.y) >= 2) {
+      centres.push_back(p);
+      last = p;
+    }
+  }
+  return centres;
 }
 
 }  // namespace krv

@@ -40,4 +40,9 @@ struct TraceLayout {
 // One point per sample.
 Polyline TracePolyline(std::span<const float> samples, const TraceLayout& layout);
 
+// The points of a trace that get a circle when data and synthetics share one
+// pen: those at least 4 pixels across or 2 up or down from the last circle.
+// `last` is the last circle's centre, kept from one trace to the next.
+Polyline SpacedCircles(const Polyline& line, PixelPoint& last);
+
 }  // namespace krv

@@ -30,14 +30,12 @@ double OriginSeconds(const std::string& header) {
   return FnValAt(header, 7, 2) * 3600 + FnValAt(header, 9, 2) * 60 + FnValAt(header, 11, 3) / 10;
 }
 
-// hh:mm:ss.ss, rounded to hundredths first so that 59.999 s is a new minute.
+// Hours, minutes and seconds with F(5, 2): 8:0: 4.43. The time is rounded to
+// hundredths first, so that 59.999 s is a new minute and not 60.00.
 std::string ClockText(double t) {
   const HoursMinutesSeconds hms = SplitSeconds(std::round(t * 100) / 100);
-  std::string seconds = FillTemplate(FnFmtF(5, 2), hms.seconds);
-  std::replace(seconds.begin(), seconds.end(), ' ', '0');
-  std::string minutes = std::to_string(hms.minutes);
-  if (minutes.size() < 2) minutes.insert(0, "0");
-  return std::to_string(hms.hours) + ":" + minutes + ":" + seconds;
+  return std::to_string(hms.hours) + ":" + std::to_string(hms.minutes) + ":" +
+         FillTemplate(FnFmtF(5, 2), hms.seconds);
 }
 
 bool IsQuitKey(int k) { return k == 'q' || k == 'Q' || k == key::kEsc; }
@@ -259,24 +257,11 @@ std::span<const HandRealign::HandKey> HandRealign::Keys() {
   return table;
 }
 
-// A number typed into a field of the automatic dialogues; `text` keeps what stands there.
-struct FieldEntry {
-  bool left = false;  // Esc, or q where q leaves
-  double value = 0;
-};
-FieldEntry EnterSeconds(Ui& ui, int row, int col, std::string_view prompt, double old,
-                        bool qLeaves) {
-  std::string text = old != 0 ? ShortestText(old) : "";
-  const int exitKey = ui.InputValue(row, col, prompt, text, 'a', 8,
-                                    {.stayAtEnd = true, .escAllowed = true, .clearAfter = false});
-  FieldEntry entry;
-  const std::string typed = TrimString(text);
-  if (exitKey == key::kEsc || (qLeaves && FnIsQuit(typed))) {
-    entry.left = true;
-    return entry;
-  }
-  entry.value = LeadingNumber(typed).value_or(0.0);
-  return entry;
+// The seconds typed on a line of the automatic dialogues: the number at its
+// start, 0 for an empty line or no number, which passes the type over.
+double SecondsTyped(std::string_view line) {
+  const std::optional<double> value = LeadingNumber(line);
+  return value && std::isfinite(*value) ? *value : 0.0;
 }
 
 }  // namespace
@@ -288,9 +273,9 @@ void RealignWindowMenu(Ui& ui, ChainCommon& common, PdtWindowSettings& windows) 
   const std::optional<int> how =
       AskInteger(ui, 0, 1, "Realign/window automatically(0) or by hand(1)");
   if (!how) return;
-  // Realignment compares with the synthetics; until a run they are not those of this model.
-  const bool needsSynthetics = *how == 1 || (*how == 0 && *what == 0);
-  if (needsSynthetics && common.protocol.RunCount == 0) {
+  // Only realignment by hand needs synthetics: before a run the automatic
+  // correlations are all 0 and move nothing, and its reset is still offered.
+  if (*how == 1 && common.protocol.RunCount == 0) {
     RefuseWithoutSynthetics(ui);
     return;
   }
@@ -331,11 +316,10 @@ void AutomaticWindowing(Ui& ui, ChainCommon& common, PdtWindowSettings& windows)
   for (int k = 1; k <= std::min(common.data.PdtCount, kMaxPdt); ++k) {
     if (!common.pdt(k).PdtPresent) continue;
     ui.PrintAt(10, 5, "For " + FnTypeName(k));
-    const FieldEntry entry =
-        EnterSeconds(ui, 12, 5, " Enter TIME WINDOW ", windows.TimeWindow(k), false);
-    if (entry.left) return;
-    windows.TimeWindow(k) = static_cast<float>(entry.value);
-    ui.ClearField(12, 24, 12);
+    const std::string entry = AskLine(ui, 12, 5, " Enter TIME WINDOW ", true);
+    if (entry == "\x1b") return;
+    windows.TimeWindow(k) = static_cast<float>(SecondsTyped(entry));
+    ui.ClearField(12, 25, 7);
   }
   ApplyPdtWindows(common.seis, common.data.StationCount, windows.TimeWindow);
 }
@@ -350,15 +334,14 @@ void AutomaticRealignment(Ui& ui, ChainCommon& common, PdtWindowSettings& window
   for (int k = 1; k <= std::min(common.data.PdtCount, kMaxPdt); ++k) {
     if (!common.pdt(k).PdtPresent) continue;
     ui.PrintAt(11, 3, "For " + FnTypeName(k));
-    ui.ClearField(12, 3, 30);
-    ui.ClearField(13, 3, 30);
-    const FieldEntry window = EnterSeconds(ui, 12, 3, "TIME WINDOW ", windows.TimeWindow(k), true);
-    if (window.left) return;
-    const FieldEntry tolerance =
-        EnterSeconds(ui, 13, 3, "TOLERANCE   ", windows.Tolerance(k), true);
-    if (tolerance.left) return;
-    windows.TimeWindow(k) = static_cast<float>(window.value);
-    windows.Tolerance(k) = static_cast<float>(tolerance.value);
+    ui.ClearField(12, 3, 20);
+    ui.ClearField(13, 3, 20);
+    const std::string window = AskLine(ui, 12, 3, "TIME WINDOW ");
+    if (FnIsQuit(window)) return;
+    const std::string tolerance = AskLine(ui, 13, 3, "TOLERANCE   ");
+    if (FnIsQuit(tolerance)) return;
+    windows.TimeWindow(k) = static_cast<float>(SecondsTyped(window));
+    windows.Tolerance(k) = static_cast<float>(SecondsTyped(tolerance));
   }
   if (!AnyRealignmentAsked(windows, common.pdt)) {
     const std::string answer = AskLine(

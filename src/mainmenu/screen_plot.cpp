@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -97,7 +96,8 @@ class ScreenPlot {
     c_.data.CurrentDt = s.SampleInterval;
     TracePair traces;
     if (Status got = FetchTracePair(c_, i, traces); !got) {
-      ui_.PrintAt(cell.labelRow + 1, cell.labelCol, got.message());
+      const int room = ui_.config.TextCols - cell.labelCol + 1;
+      ui_.PrintAt(cell.labelRow + 1, cell.labelCol, FitOnRows(got.message(), "", room, 1).front());
       return;
     }
     ui_.PrintAt(cell.labelRow, cell.labelCol, FnStationLabel(s));
@@ -145,13 +145,8 @@ class ScreenPlot {
       return;
     }
     // One pen for both: the synthetic as circles, spaced so that they stay apart.
-    PixelPoint lastCircle{-1000, -1000};
-    for (const PixelPoint& p : line) {
-      if (std::abs(p.x - lastCircle.x) >= 4 || std::abs(p.y - lastCircle.y) >= 2) {
-        ui_.DrawCircle(p.x, p.y, 1, cfg.GraphColours[1]);
-        lastCircle = p;
-      }
-    }
+    for (const PixelPoint& p : SpacedCircles(line, lastCircle_))
+      ui_.DrawCircle(p.x, p.y, 1, cfg.GraphColours[1]);
   }
 
   Ui& ui_;
@@ -162,6 +157,7 @@ class ScreenPlot {
   bool normalised_ = false;
   int offset_ = 0;  // pixels: synthetics drawn lower and data higher
   double norm_ = 1;
+  PixelPoint lastCircle_{-1000, -1000};  // of the synthetics in one pen, from trace to trace
 };
 
 // The SCREEN PLOTTING MENU ---------------------------------------------------

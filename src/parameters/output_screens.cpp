@@ -34,8 +34,8 @@ void Report(Ui& ui, const Status& status) {
   if (!status) ui.ShowMessageAndWait(status.message());
 }
 
-// The name of the .sum, asked until it is new or may be replaced; empty
-// after Esc.
+// The name of the .sum, asked until it is new or may be replaced, each time
+// on a fresh row; empty after Esc.
 std::string AskSummaryName(Ui& ui, const DataSet& data) {
   std::string name = FnAddExt(data.IoPrefix, "sum");
   for (;;) {
@@ -45,6 +45,7 @@ std::string AskSummaryName(Ui& ui, const DataSet& data) {
     }
     name = typed.empty() ? FnAddExt(data.IoPrefix, "sum") : FnAddExt(Lower(typed), "sum");
     if (!files::Exists(name) || !ui.OverwriteRefused(name)) return name;
+    ui.SafeLocate(ui.console.screen().CursorRow() + 1, 1);
   }
 }
 
@@ -104,7 +105,7 @@ void WriteSyntheticInvFile(Ui& ui, ChainCommon& c) {
   Status done =
       BuildSyntheticInvFile(c, kind == 1 ? InvOutputKind::Residuals : InvOutputKind::Synthetics,
                             StoredResponseTexts(c.config.TempDir + "instcons.tmp"), file);
-  if (done) done = WriteInvFile(file, 8, text);
+  if (done) done = FormatSyntheticInvFile(file, text);
   if (!done) {
     Report(ui, Status::Fail("Nothing written: " + done.message()));
     return;

@@ -108,8 +108,9 @@ class ParameterMenu {
 
   // Keys ----------------------------------------------------------------
 
-  // s, d, r, h, o, x, y: the multiplier of one element. A typed value takes
-  // a location parameter out of the variable-range steps of the source.
+  // s, d, r, h, o, x, y: the multiplier of one element. The key takes a
+  // location parameter out of the variable-range steps of the source,
+  // whatever is typed after it; an empty line keeps the multiplier.
   void Multiplier(char k) {
     struct Item {
       char key;
@@ -129,8 +130,8 @@ class ParameterMenu {
       if (item.key != k) continue;
       if (const auto v = AskNumber(ui_, kAskRow, 1, item.prompt)) {
         Src().AdjustmentMultipliers(item.element) = static_cast<float>(*v);
-        RemoveVaryLetter(Src().VaryList, k);
       }
+      RemoveVaryLetter(Src().VaryList, k);
     }
   }
 

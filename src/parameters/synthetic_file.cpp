@@ -223,4 +223,8 @@ Status BuildSyntheticInvFile(ChainCommon& c, InvOutputKind kind,
   return Status::Ok();
 }
 
+Status FormatSyntheticInvFile(const InvFile& file, std::string& text) {
+  return WriteInvFile(file, 8, text, true);
+}
+
 }  // namespace krv

@@ -62,4 +62,8 @@ bool IsInputFileInUse(std::string_view name, const DataSet& data);
 Status BuildSyntheticInvFile(ChainCommon& c, InvOutputKind kind,
                              const ResponseTextSource& responses, InvFile& file);
 
+// The file's text: eight samples a line, and column 6 of each station line
+// holding its data-type digit, "0" for displacement.
+Status FormatSyntheticInvFile(const InvFile& file, std::string& text);
+
 }  // namespace krv

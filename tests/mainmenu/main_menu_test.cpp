@@ -55,6 +55,11 @@ TEST(MainMenu, QuitAfterConfirmationEndsTheChain) {
   const ChainRun run = f.Run(RunKrvMen1, "qy");
   EXPECT_FALSE(run.next.has_value());
   EXPECT_EQ(run.exitStatus, 0);
+
+  for (const char* keys : {"\x03y", "o\x03y"}) {  // Ctrl-C counts as q, on both screens
+    ChainFixture ctrlC = AtTheMenu();
+    EXPECT_EQ(ctrlC.Run(RunKrvMen1, keys).exitStatus, 0) << keys;
+  }
 }
 
 TEST(MainMenu, RefusesToRunWithoutTheLauncher) {
@@ -121,6 +126,7 @@ TEST(MainMenu, ShowsResultsOnlyForTheModeOfTheLastRun) {
   ChainFixture f = AtTheMenu();
   ChainCommon& c = *f.common;
   c.protocol.RunCount = 1;
+  c.inversion.LastRunSolved = true;
   c.inversion.DataVariance = 2e-8f;
   c.inversion.WeightedVariance = 1e-8f;
   c.inversion.UnweightedVariance = 3e-8f;
@@ -142,12 +148,18 @@ TEST(MainMenu, ShowsResultsOnlyForTheModeOfTheLastRun) {
   EXPECT_EQ(f.Text(15, 2, 24), "Data   .200E+01 .100E+00");
   EXPECT_EQ(f.Text(16, 2, 24), "R/D %      50.0    999.0");
 
-  ChainFixture toggled = AtTheMenu();  // a run in the other mode shows nothing
-  toggled.common->protocol.RunCount = 1;
-  toggled.common->inversion.LastRunMode = true;
-  toggled.common->inversion.DataVariance = 2e-8f;
-  ASSERT_EQ(toggled.Run(RunKrvMen1, "z").next, ChainProgram::KrvMain);
-  EXPECT_EQ(toggled.Text(15, 2, 20), "Data                ");
+  // A run in the other mode, or one that solved nothing, shows nothing.
+  for (const bool otherMode : {true, false}) {
+    ChainFixture other = AtTheMenu();
+    other.common->protocol.RunCount = 1;
+    other.common->inversion.LastRunMode = otherMode;
+    other.common->inversion.LastRunSolved = otherMode;
+    other.common->inversion.DataVariance = 2e-8f;
+    other.common->sources(1).MechanismErrors(1) = 1.5f;
+    ASSERT_EQ(other.Run(RunKrvMen1, "z").next, ChainProgram::KrvMain);
+    EXPECT_EQ(other.Text(15, 2, 20), "Data                ") << otherMode;
+    EXPECT_EQ(other.Text(10, 2, 12), "Errors      ") << otherMode;
+  }
 }
 
 TEST(FormatShortNumber, FitsItsWidth) {

@@ -179,18 +179,67 @@ TEST(RealignByHand, ShowsTheResidualOfTheWindow) {
   EXPECT_NEAR(f.common->seis(1).ResidualVariance, 0, 1e-12);
 }
 
-TEST(RealignWindowMenu, RefusesWithoutSyntheticsOfThisModel) {
-  for (const char* keys : {"0\r1\r ", "0\r0\r ", "1\r1\r "}) {
+TEST(RealignByHand, ClockOfTheAlignedSample) {
+  ChainFixture f = WithOneSeismogram();
+  f.common->data.InvHeader = "900614080000";  // origin 8:00:00.0
+  f.common->seis(1).ArrivalOffset = -44.57f;  // sample 50 at 8 h 0 min 4.43 s
+  f.Run(RunRealign, "0\r1\r1\rn\r");          // the keys run out on the screen
+  EXPECT_NE(f.Row(2).find(" Time=8:0: 4.43"), std::string::npos) << f.Row(2);
+}
+
+// The dialogue three times over one set of typed seconds, as the main menu
+// keeps them.
+ChainProgram RunRealignThrice(Console& console, ChainCommon& common) {
+  Ui ui(console, common.config);
+  ui.SetScreenMode(0);
+  PdtWindowSettings windows;
+  for (int k = 0; k < 3; ++k) RealignWindowMenu(ui, common, windows);
+  return ChainProgram::End;
+}
+
+TEST(RealignWindowMenu, OnlyRealignmentByHandNeedsARun) {
+  for (const char* keys : {"0\r1\r ", "1\r1\r "}) {
     ChainFixture f = WithOneSeismogram();
     f.common->protocol.RunCount = 0;
     ASSERT_EQ(f.Run(RunRealign, keys).next, ChainProgram::End) << keys;
     EXPECT_EQ(f.Text(3, 1, 29), "Synthetics not yet calculated") << keys;
     EXPECT_EQ(f.common->seis(1).Po2, 50);
   }
-  ChainFixture windowing = WithOneSeismogram();  // automatic windows need no synthetics
-  windowing.common->protocol.RunCount = 0;
-  ASSERT_EQ(windowing.Run(RunRealign, "1\r0\r-1\r").next, ChainProgram::End);
-  EXPECT_EQ(windowing.common->seis(1).WindowLength, 0);
+  ChainFixture reset = WithOneSeismogram();  // the reset of the automatic dialogue
+  reset.common->protocol.RunCount = 0;
+  reset.common->seis(1).Po2 = 44;
+  ASSERT_EQ(reset.Run(RunRealign, "0\r0\r\r\ry\r").next, ChainProgram::End);
+  EXPECT_EQ(reset.common->seis(1).Po2, 50);
+}
+
+TEST(RealignWindowMenu, AnEmptyEntryPassesTheTypeOver) {
+  // Realigned to 52, moved by hand to 49; a second automatic dialogue
+  // answered with Enter alone moves nothing and asks about the reset.
+  ChainFixture f = WithOneSeismogram();
+  ASSERT_EQ(f.Run(RunRealignThrice,
+                  "0\r0\r20\r5\r"
+                  "0\r1\r1\rn\rlll\x1b"
+                  "0\r0\r\r\rn\r")
+                .next,
+            ChainProgram::End);
+  EXPECT_EQ(f.common->seis(1).Po2, 49);
+
+  struct Case {
+    const char* keys;
+    int window;
+  };
+  const Case windows[] = {
+      {"1\r0\r-1\r", 0},     // below 0: no window
+      {"1\r0\r\r", 30},      // empty: the type passed over
+      {"1\r0\r12\x1b", 30},  // Esc leaves at once
+      {"1\r0\r12\r", 12},
+  };
+  for (const Case& c : windows) {
+    ChainFixture w = WithOneSeismogram();  // automatic windows need no synthetics
+    w.common->protocol.RunCount = 0;
+    ASSERT_EQ(w.Run(RunRealign, c.keys).next, ChainProgram::End) << c.keys;
+    EXPECT_EQ(w.common->seis(1).WindowLength, c.window) << c.keys;
+  }
 }
 
 TEST(RealignWindowMenu, AutomaticRealignmentByKeys) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mainmenu/plot_geometry.h"
+
 namespace krv {
 namespace {
 
@@ -39,6 +41,15 @@ TEST(ScreenCoordinates, RoundAndStretchByTheAspectRatio) {
   EXPECT_EQ(FnScreenY(-100, 240, 0.75), 165);
   EXPECT_EQ(FnScreenX(10.5, 320), 330);  // halves to even
   EXPECT_EQ(FnScreenX(11.5, 320), 332);
+}
+
+TEST(SpacedCircles, KeepTheLastCircleFromOneTraceToTheNext) {
+  PixelPoint last{-1000, -1000};
+  EXPECT_EQ(SpacedCircles({{10, 50}, {12, 51}, {14, 50}, {15, 52}}, last),
+            (Polyline{{10, 50}, {14, 50}, {15, 52}}));
+  // The next trace starts 3 across and 1 down from (15, 52): no circle there.
+  EXPECT_EQ(SpacedCircles({{18, 53}, {19, 60}}, last), (Polyline{{19, 60}}));
+  EXPECT_EQ(last, (PixelPoint{19, 60}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "parameters/men2_fixture.h"
 
@@ -61,8 +62,11 @@ TEST(ParameterMenu, MultipliersAndTheVariableRangeSteps) {
   // Row 19: strike, dip, rake, then depth, time, distance (shown as 0.0), azimuth.
   EXPECT_EQ(f.Text(19, 3, 70),
             "       1.0       1.0       1.0       2.0       0.0       0.0       0.0");
-  // An Enter alone changes nothing, the steps included.
-  EXPECT_EQ(RunMenu("h\r\x1b", varied).common->sources(1).VaryList, "HX");
+  // An Enter alone keeps the multiplier, but the key still takes its
+  // parameter out of the steps.
+  Men2Fixture enter = RunMenu("x\r\x1b", varied);
+  EXPECT_EQ(enter.common->sources(1).VaryList, "H");
+  EXPECT_EQ(enter.common->sources(1).AdjustmentMultipliers(6), -1.0f);
   Men2Fixture s = RunMenu("s0\rf0.5\rm3\rl0.2\r\x1b");
   const Source& src = s.common->sources(1);
   EXPECT_EQ(src.AdjustmentMultipliers(1), 0.0f);
@@ -137,6 +141,19 @@ TEST(ParameterMenu, MatchingTTestAndSingleIteration) {
   EXPECT_FALSE(RunMenu("k\r\x1b", [](ChainCommon& c) {
                  c.inversion.SingleIterationErrors = true;
                }).common->inversion.SingleIterationErrors);
+}
+
+TEST(ParameterMenu, TypedValuePromptsStandAsWritten) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"#", "Source number"},
+      {"i", "Inversion matching AMPLITUDE(1) or SHAPE(2)"},
+      {"ty\rc", "Set reference model statistics to current model (1) or set to zero (2)"},
+  };
+  for (const auto& [keys, prompt] : cases) {
+    Men2Fixture f;
+    f.Key('c', keys);  // the keys run out at the prompt
+    EXPECT_EQ(f.Text(23, 1, static_cast<int>(prompt.size()) + 1), prompt + " ") << keys;
+  }
 }
 
 TEST(ParameterMenu, WeightsOpenTheWeightingMenu) {

@@ -192,6 +192,14 @@ TEST(Summary, DialogueWritesTheSumAndAppendsToTheHeaderFile) {
   ASSERT_EQ(f.Key('a', "\rn\x1b").next, ChainProgram::KrvMen1);
   ASSERT_TRUE(files::ReadText("KRVFPS.HDR", hdr));
   EXPECT_EQ(Lines(hdr).size(), 3u);
+  // The name is asked again on the row under the first question.
+  f.Key('a', "\rn");
+  int asked = 0;
+  for (int r = 1; r <= f.common->config.TextRows; ++r) {
+    if (f.Row(r).rfind("Enter file name (Esc to abort)->quake.sum", 0) == 0) asked = r;
+  }
+  ASSERT_GT(asked, 1);
+  EXPECT_EQ(f.Text(asked - 1, 1, 41), "Enter file name (Esc to abort)  quake.sum");
   ASSERT_EQ(f.Key('a', "Other\r").next, ChainProgram::KrvMen1);
   EXPECT_TRUE(files::Exists("other.sum"));
   ASSERT_TRUE(files::ReadText("KRVFPS.HDR", hdr));

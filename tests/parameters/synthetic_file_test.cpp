@@ -71,7 +71,7 @@ InvFile RoundTrip(ChainCommon& c, InvOutputKind kind) {
   InvFile file;
   std::string text;
   EXPECT_TRUE(BuildSyntheticInvFile(c, kind, NoResponse, file));
-  EXPECT_TRUE(WriteInvFile(file, 8, text));
+  EXPECT_TRUE(FormatSyntheticInvFile(file, text));
   InvFile back;
   const Status read = ReadInvFile(files::SplitLines(text), "written.inv", back);
   EXPECT_TRUE(read) << read.message();
@@ -152,11 +152,12 @@ TEST(SyntheticFile, LayoutOfAHundredSamplesAndAZeroResidual) {
   InvFile file;
   std::string text;
   ASSERT_TRUE(BuildSyntheticInvFile(c, InvOutputKind::Synthetics, NoResponse, file));
-  ASSERT_TRUE(WriteInvFile(file, 8, text));
+  ASSERT_TRUE(FormatSyntheticInvFile(file, text));
   const std::vector<std::string> lines = files::SplitLines(text);
   // Aligned at sample 9: the event, the station, 8 zeros and 13 lines of samples.
   ASSERT_EQ(lines.size(), 1u + 1u + 14u);
   EXPECT_EQ(lines[1].substr(44, 10), "    9  108");
+  EXPECT_EQ(lines[1].substr(4, 3), "101");  // P, displacement written "0", instrument 1
   std::string zeros;
   for (int k = 0; k < 8; ++k) zeros += " 0.0000E+00";
   EXPECT_EQ(lines[2], zeros);
@@ -167,7 +168,7 @@ TEST(SyntheticFile, LayoutOfAHundredSamplesAndAZeroResidual) {
   ASSERT_EQ(file.Traces.size(), 1u);
   for (float v : file.Traces[0].Samples) EXPECT_EQ(v, 0.0f);
   text.clear();
-  ASSERT_TRUE(WriteInvFile(file, 8, text));
+  ASSERT_TRUE(FormatSyntheticInvFile(file, text));
   EXPECT_EQ(files::SplitLines(text)[1].substr(54, 8), "       1");
 }
 
@@ -195,7 +196,7 @@ TEST(SyntheticFile, TheResponseBlockComesFromTheStoreOfParsedBlocks) {
   std::string text;
   ASSERT_TRUE(
       BuildSyntheticInvFile(c, InvOutputKind::Synthetics, StoredResponseTexts(store), written));
-  ASSERT_TRUE(WriteInvFile(written, 8, text));
+  ASSERT_TRUE(FormatSyntheticInvFile(written, text));
   InvFile back;
   ASSERT_TRUE(ReadInvFile(files::SplitLines(text), "written.inv", back));
   EXPECT_EQ(back.Traces[0].Keyword, "PZ");
