@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "mainmenu/source_geometry.h"
-#include "parameters/focal_sphere.h"
 
 namespace krv::plot {
 namespace {
@@ -64,19 +63,29 @@ AxisPair AxesOf(const Source& s, bool tensorMode) {
   return {direction(1), direction(2)};
 }
 
-void DrawAxes(Page& page, const SphereFrame& frame, const Source& s, bool tensorMode,
+constexpr int kAxisPixels = 3;      // radius of an axis on the screen
+constexpr int kPAxisPixels = 1;     // the inner circle of the P axis
+constexpr double kCentreCross = 1;  // mm each way, on the screen
+
+void DrawAxes(PlotCanvas& canvas, const SphereFrame& frame, const Source& s, bool tensorMode,
               bool letters) {
   const AxisPair axes = AxesOf(s, tensorMode);
   const double size = frame.radius / 8;
+  const int pen = tensorMode ? kPenData : kPenOther;
   const auto at = [&](const AxisDirection& axis) {
     const UnitPoint u = AxisPoint(axis.Azimuth, axis.Plunge);
     return std::pair{frame.cx + frame.radius * u.x, frame.cy + frame.radius * u.y};
   };
+  Page& file = canvas.File();
+  Page& screen = canvas.Screen();
   const auto [tx, ty] = at(axes.t);
-  page.Symbol(false, tx, ty, kSymbolCircle, 0, size);
-  if (!letters) page.Symbol(false, tx, ty, kSymbolCross, 0, size);
+  file.Symbol(false, tx, ty, kSymbolCircle, 0, size);
+  if (!letters) file.Symbol(false, tx, ty, kSymbolCross, 0, size);
+  screen.ScreenCircle(tx, ty, kAxisPixels, pen);
   const auto [px, py] = at(axes.p);
-  page.Symbol(true, px, py, kSymbolCircle, 0, size);
+  file.Symbol(true, px, py, kSymbolCircle, 0, size);
+  screen.ScreenCircle(px, py, kAxisPixels, pen);
+  screen.ScreenCircle(px, py, kPAxisPixels, pen);
 }
 
 }  // namespace
@@ -99,42 +108,32 @@ void ProjectToSphere(const SphereFrame& frame, double takeOff, double azimuth, d
   y = frame.cy + frame.radius * u.y;
 }
 
-void DrawSphereOutline(Page& page, const SphereFrame& frame) {
+void DrawSphereOutline(PlotCanvas& canvas, const SphereFrame& frame) {
   const double cx = frame.cx;
   const double cy = frame.cy;
   const double r = frame.radius;
+  Page& page = canvas.Both();
   page.Line(cx, cy + r - 1, cx, cy + r, kPenOther);
   page.Circle(cx, cy, r, 3, kPenOther);
-  page.Symbol(false, cx, cy, kSymbolPlus, 0, 3);
+  canvas.File().Symbol(false, cx, cy, kSymbolPlus, 0, 3);
+  canvas.Screen().Line(cx - kCentreCross, cy, cx + kCentreCross, cy, kPenOther);
+  canvas.Screen().Line(cx, cy - kCentreCross, cx, cy + kCentreCross, kPenOther);
 }
 
-void DrawPSphereLines(Page& page, const ChainCommon& common, const SphereFrame& frame) {
+void DrawSphereLines(PlotCanvas& canvas, const ChainCommon& common, const SphereFrame& frame,
+                     SphereWave wave) {
+  Page& page = canvas.Both();
   const bool tensorMode = common.inversion.MomentTensorMode;
   for (int s = 1; s <= SourceCountOf(common); ++s) {
     const Source& source = common.sources(s);
     if (HasDoubleCouple(source)) {
-      DrawUnitLines(page, frame,
-                    DoubleCoupleNodalLines(SphereWave::P, AnglesOf(source), kPlanePieces), s,
+      DrawUnitLines(page, frame, DoubleCoupleNodalLines(wave, AnglesOf(source), kPlanePieces), s,
                     kPenOther);
-      DrawAxes(page, frame, source, tensorMode, common.plot.SphereLetters);
+      if (wave == SphereWave::P)
+        DrawAxes(canvas, frame, source, tensorMode, common.plot.SphereLetters);
     }
     if (tensorMode) {
-      DrawUnitLines(page, frame, TensorNodalCurves(SphereWave::P, TensorOf(source)), s, kPenData);
-    }
-  }
-}
-
-void DrawShSphereLines(Page& page, const ChainCommon& common, const SphereFrame& frame) {
-  const bool tensorMode = common.inversion.MomentTensorMode;
-  for (int s = 1; s <= SourceCountOf(common); ++s) {
-    const Source& source = common.sources(s);
-    if (HasDoubleCouple(source)) {
-      DrawUnitLines(page, frame,
-                    DoubleCoupleNodalLines(SphereWave::SH, AnglesOf(source), kPlanePieces), s,
-                    kPenOther);
-    }
-    if (tensorMode) {
-      DrawUnitLines(page, frame, TensorNodalCurves(SphereWave::SH, TensorOf(source)), s, kPenData);
+      DrawUnitLines(page, frame, TensorNodalCurves(wave, TensorOf(source)), s, kPenData);
     }
   }
 }

@@ -7,10 +7,19 @@
 // moment-tensor mode, the SH nodal curves. Lines of source s take its line
 // style (solid, then dashed and dotted of 1.3, 2.6, 3.9 mm); double-couple
 // lines are drawn with pen 3, tensor curves with pen 1. No console.
+//
+// The marks differ on the screen and on paper. The plot file has a cross
+// symbol of 3 mm at the centre and circle symbols of R / 8 at the axes, the
+// P axis filled and the T axis with a cross unless the stations are shown by
+// letters; the screen has a cross of +-1 mm at the centre and circles of 3
+// pixels at the axes, the P axis with one of 1 pixel inside, in pen 1 in
+// moment-tensor mode and pen 3 otherwise.
 #pragma once
 
 #include "common/chain_common.h"
+#include "parameters/focal_sphere.h"
 #include "plotting/page.h"
+#include "plotting/plot_canvas.h"
 
 namespace krv::plot {
 
@@ -32,11 +41,12 @@ SourceLine SourceLineOf(int s);
 void ProjectToSphere(const SphereFrame& frame, double takeOff, double azimuth, double& x,
                      double& y);
 
-// The circle, a 1 mm mark inward from its north point, and a cross of 3 mm
-// at the centre; pen 3.
-void DrawSphereOutline(Page& page, const SphereFrame& frame);
-// The P page's lines and axes, and the SH page's lines, of every source.
-void DrawPSphereLines(Page& page, const ChainCommon& common, const SphereFrame& frame);
-void DrawShSphereLines(Page& page, const ChainCommon& common, const SphereFrame& frame);
+// The circle, a 1 mm mark inward from its north point, and the cross at the
+// centre; pen 3.
+void DrawSphereOutline(PlotCanvas& canvas, const SphereFrame& frame);
+// The nodal lines of every source for the wave's page, and on the P page
+// the axes.
+void DrawSphereLines(PlotCanvas& canvas, const ChainCommon& common, const SphereFrame& frame,
+                     SphereWave wave);
 
 }  // namespace krv::plot

@@ -69,7 +69,7 @@ std::vector<LetterStroke> LayOutLetterSetText(const LetterSet& letters, int x, i
         const double ry = (-px * s + py * c) * aspect + oy;
         const int sx = RoundHalfEven(x + rx);
         const int sy = RoundHalfEven(y - ry);
-        if (p.pen != 1) strokes.push_back({cursorX, cursorY, sx, sy});
+        strokes.push_back({cursorX, cursorY, sx, sy, p.pen == 1});
         cursorX = sx;
         cursorY = sy;
       }
@@ -85,7 +85,11 @@ void DrawLetterSetText(Screen& screen, const LetterSet& letters, int x, int y,
                        std::string_view text, int angle, double size, int colour, double aspect) {
   if (colour < 0) return;
   for (const LetterStroke& k : LayOutLetterSetText(letters, x, y, text, angle, size, aspect)) {
-    screen.Line(k.x1, k.y1, k.x2, k.y2, colour);
+    if (k.move) {
+      screen.SetPixel(k.x2, k.y2, kLetterBackground);
+    } else {
+      screen.Line(k.x1, k.y1, k.x2, k.y2, colour);
+    }
     screen.MoveTo(k.x2, k.y2);
   }
 }

@@ -35,18 +35,23 @@ class LetterSet {
   std::vector<LetterPoint> none_;
 };
 
+// A line from (x1, y1) to (x2, y2), or a move of the pen from there to
+// (x2, y2), which sets that pixel to the background colour.
 struct LetterStroke {
   int x1 = 0;
   int y1 = 0;
   int x2 = 0;
   int y2 = 0;
+  bool move = false;
 };
-// The lines of a text whose line starts at pixel (x, y), in screen pixels.
+inline constexpr int kLetterBackground = 0;  // the colour a move leaves
+// The lines and moves of a text whose line starts at pixel (x, y), in
+// screen pixels, in the order drawn.
 std::vector<LetterStroke> LayOutLetterSetText(const LetterSet& letters, int x, int y,
                                               std::string_view text, int angle, double size,
                                               double aspect);
 // Draws the text in the colour; a colour below 0 (mode -1) draws nothing.
-// The graphics cursor is left where the text's last stroke ended.
+// The graphics cursor is left where the text's last stroke or move ended.
 void DrawLetterSetText(Screen& screen, const LetterSet& letters, int x, int y,
                        std::string_view text, int angle, double size, int colour, double aspect);
 

@@ -138,6 +138,12 @@ void Page::Symbol(bool filled, double x, double y, int code, double angle, doubl
   hasPoint_ = false;
 }
 
+void Page::ScreenCircle(double x, double y, int pixels, int pen) {
+  if (!Finite(x, y)) return;
+  DoScreenCircle(Held(x), Held(y), pixels, pen);
+  hasPoint_ = false;
+}
+
 void Page::Text(int font, double x, double y, std::string_view text, double angle, double size) {
   if (!Finite(x, y) || !std::isfinite(size) || size <= 0) return;
   if (!std::isfinite(angle)) angle = 0;
@@ -236,6 +242,10 @@ void PagePair::DoCircle(double x, double y, double radius, double stepDegrees, i
 void PagePair::DoSymbol(bool filled, double x, double y, int code, double angle, double size) {
   first_.Symbol(filled, x, y, code, angle, size);
   second_.Symbol(filled, x, y, code, angle, size);
+}
+void PagePair::DoScreenCircle(double x, double y, int pixels, int pen) {
+  first_.ScreenCircle(x, y, pixels, pen);
+  second_.ScreenCircle(x, y, pixels, pen);
 }
 void PagePair::DoText(int font, double x, double y, std::string_view text, double angle,
                       double size) {

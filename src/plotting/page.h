@@ -80,8 +80,12 @@ class Page {
                 int pen);
   // A circle of chords every `stepDegrees` (held to 1..30 in size).
   void Circle(double x, double y, double radius, double stepDegrees, int pen);
-  // A symbol centred on (x, y), `size` mm across.
+  // A symbol centred on (x, y), `size` mm across: a mark of the plot files.
+  // The screen shows none; a figure draws its own mark there.
   void Symbol(bool filled, double x, double y, int code, double angle, double size);
+  // A circle of `pixels` screen pixels about (x, y), drawn as the screen
+  // draws its circles: a mark of the screen alone, which plot files pass by.
+  void ScreenCircle(double x, double y, int pixels, int pen);
   // Text whose line starts at (x, y), letters `size` mm high.
   void Text(int font, double x, double y, std::string_view text, double angle, double size);
   // Strokes the path drawn so far (PostScript; the others draw at once).
@@ -98,6 +102,7 @@ class Page {
                           double increment, int pen);
   virtual void DoCircle(double x, double y, double radius, double stepDegrees, int pen) = 0;
   virtual void DoSymbol(bool filled, double x, double y, int code, double angle, double size) = 0;
+  virtual void DoScreenCircle(double /*x*/, double /*y*/, int /*pixels*/, int /*pen*/) {}
   // The text holds no control characters.
   virtual void DoText(int font, double x, double y, std::string_view text, double angle,
                       double size) = 0;
@@ -129,6 +134,7 @@ class PagePair : public Page {
                   double increment, int pen) override;
   void DoCircle(double x, double y, double radius, double stepDegrees, int pen) override;
   void DoSymbol(bool filled, double x, double y, int code, double angle, double size) override;
+  void DoScreenCircle(double x, double y, int pixels, int pen) override;
   void DoText(int font, double x, double y, std::string_view text, double angle,
               double size) override;
   void DoStroke() override;

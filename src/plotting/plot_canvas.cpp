@@ -1,7 +1,5 @@
 #include "plotting/plot_canvas.h"
 
-#include <cmath>
-
 #include "plotting/plot_labels.h"
 
 namespace krv::plot {
@@ -12,27 +10,17 @@ double PlotCanvas::Width(std::optional<PlotLanguage> language, int font, std::st
 }
 
 void PlotCanvas::PlaceCentred(Page& page, std::optional<PlotLanguage> language, int font, double cx,
-                              double y, std::string_view text, double angle, double size,
-                              std::optional<double> minStart) {
-  const double half = Width(language, font, text, size) / 2;
-  const bool upwards = std::fabs(angle - 90) < 1e-9;
-  if (upwards) {
-    page.Text(font, cx, y - half, text, angle, size);
-    return;
-  }
-  double x = cx - half;
-  if (minStart && x < *minStart) x = *minStart;
-  page.Text(font, x, y, text, angle, size);
+                              double y, std::string_view text, double size) {
+  page.Text(font, cx - Width(language, font, text, size) / 2, y, text, 0, size);
 }
 
-void PlotCanvas::CentredText(int font, double cx, double y, std::string_view text, double angle,
-                             double size, std::optional<double> minStart) {
-  PlaceCentred(screen_, std::nullopt, font, cx, y, text, angle, size, minStart);
-  PlaceCentred(file_, file_.Language(), font, cx, y, text, angle, size, minStart);
+void PlotCanvas::CentredText(int font, double cx, double y, std::string_view text, double size) {
+  PlaceCentred(screen_, std::nullopt, font, cx, y, text, size);
+  PlaceCentred(file_, file_.Language(), font, cx, y, text, size);
 }
 
 void PlotCanvas::TextCentredOn(int font, double x, double y, std::string_view text, double size) {
-  CentredText(font, x, y - size / 2, text, 0, size);
+  CentredText(font, x, y - size / 2, text, size);
 }
 
 }  // namespace krv::plot

@@ -1,7 +1,8 @@
 // Where a figure is drawn: the screen and a plot file at once. Most of a
-// figure goes to both through one PagePair; a text placed by its middle is
-// placed on each by the width it has there, since the screen's letter set
-// and each plot language's fonts differ in width.
+// figure goes to both through one PagePair; a mark that has a form of its
+// own on each goes to Screen() and File() apart; a text placed by its
+// middle is placed on each by the width it has there, since the screen's
+// letter set and each plot language's fonts differ in width.
 #pragma once
 
 #include <optional>
@@ -22,11 +23,9 @@ class PlotCanvas {
   Page& Screen() { return screen_; }
   PlotFilePage& File() { return file_; }
 
-  // Text whose middle lies at (cx, y) along a line at `angle` (0 or 90):
-  // the start is moved back along the line by half the text's width. With
-  // `minStart` the start is kept at or right of that x (angle 0 only).
-  void CentredText(int font, double cx, double y, std::string_view text, double angle, double size,
-                   std::optional<double> minStart = std::nullopt);
+  // Text along a line at angle 0 whose middle lies at (cx, y): the start is
+  // moved back by half the text's width.
+  void CentredText(int font, double cx, double y, std::string_view text, double size);
   // Text whose middle lies on (x, y) in both directions: a letter on a sphere.
   void TextCentredOn(int font, double x, double y, std::string_view text, double size);
   // The text's width on the screen (std::nullopt) or in the file's language.
@@ -35,8 +34,7 @@ class PlotCanvas {
 
  private:
   void PlaceCentred(Page& page, std::optional<PlotLanguage> language, int font, double cx, double y,
-                    std::string_view text, double angle, double size,
-                    std::optional<double> minStart);
+                    std::string_view text, double size);
 
   Page& screen_;
   PlotFilePage& file_;

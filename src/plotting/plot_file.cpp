@@ -16,7 +16,7 @@ namespace krv::plot {
 namespace {
 
 constexpr std::string_view kLanguageNames =
-    "PlotCall2 PlotCall<2PostScriptLaserJet3 Plot8x11  Plot11x17 ";
+    "PlotCall2+PlotCall<2PostScriptLaserJet3 Plot8x11  Plot11x17 ";
 
 // Each item of a trailer is a line. The plotters keep their first command
 // (";") when a page follows, PostScript its stroke; the end-of-file
@@ -170,6 +170,7 @@ void PlotFilePage::Open(std::string_view fileName) {
   discard_ = IsNulName(Trimmed(fileName));
   append_ = false;
   open_ = true;
+  DoOpen();
 }
 
 void PlotFilePage::OpenToAppend(std::string_view fileName) {

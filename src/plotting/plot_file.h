@@ -30,7 +30,7 @@ enum class PlotLanguage {
 // A code outside 0..5 (a damaged parameter file) gives PostScript.
 PlotLanguage PlotLanguageOf(int code);
 int CodeOf(PlotLanguage language);
-// The ten characters of the menus: "PlotCall2 ", ..., "Plot11x17 ".
+// The ten characters of the menus: "PlotCall2+", ..., "Plot11x17 ".
 std::string_view PlotLanguageName(PlotLanguage language);
 
 // What ends a page of the language, and what of it stays when a page is
@@ -95,6 +95,9 @@ class PlotFilePage : public Page {
  protected:
   explicit PlotFilePage(PlotLanguage language) : language_(language) {}
 
+  // Each file is read alone: a writer starts it with nothing carried over
+  // from the file before.
+  virtual void DoOpen() {}
   virtual void DoHeader() = 0;
   virtual void DoTrailer() = 0;
 

@@ -102,7 +102,7 @@ double UsableTimeScale(double stored, double traceWidth, double longest);
 // short-period types, else 7 s.
 double PreArrivalTime(int pdt);
 
-// "PlotCall2 " ... "Plot11x17 ", ten characters.
+// "PlotCall2+" ... "Plot11x17 ", ten characters.
 std::string PlotLanguageText(PlotLang language);
 
 }  // namespace krv::plot

@@ -259,6 +259,8 @@ void PlotProgram::PlotOptionMenu() {
 void PlotProgram::FormatDialogue() {
   PlotSettings& plot = c_.plot;
   std::string answer = std::to_string(FormatInUse(plot));
+  // The question takes the key prompt's row from column 2: nothing of the prompt stays before it.
+  ui_.ClearToEndOfLine(0, 1);
   if (ui_.InputChoice(0, 2, "Format for seismogram positions (1-2)", answer, "12") == key::kEsc) {
     return;
   }

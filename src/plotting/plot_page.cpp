@@ -45,6 +45,8 @@ int CountOf(double v) {
   return static_cast<int>(std::min(v, 1e9));
 }
 
+double Length(const std::string& text) { return static_cast<double>(text.size()); }
+
 void DrawPolyline(Page& page, const std::vector<float>& x, const std::vector<float>& y,
                   LineType type, double increment, int pen) {
   if (!x.empty()) page.Polyline(x, y, type, increment, pen);
@@ -167,7 +169,7 @@ void PlotPageDrawer::DrawLabels() {
     if (boxed) {
       canvas_.Both().Text(kFontTimes, referenceX, titleY, plot.PrmTitle, 0, kTitleTextSize);
     } else {
-      canvas_.CentredText(kFontTimes, referenceX, titleY, plot.PrmTitle, 0, kTitleTextSize);
+      canvas_.CentredText(kFontTimes, referenceX, titleY, plot.PrmTitle, kTitleTextSize);
     }
   }
   DrawMechanismLabels(referenceX, titleY);
@@ -180,13 +182,17 @@ void PlotPageDrawer::DrawMechanismLabels(double referenceX, double titleY) {
     const double size = 0.7 * kTitleTextSize;
     for (int s = 1; s <= sources; ++s) {
       canvas_.CentredText(kFontTimes, referenceX, titleY - s * 1.2 * kTitleTextSize,
-                          MechText(c_, s), 0, size);
+                          MechText(c_, s), size);
     }
   } else if (plot.MechLabelPosition == 2) {
     const double size = plot.SphereRadius(setting_.page) / 3.0;
     for (int s = 1; s <= sources; ++s) {
+      // Over the P sphere, its start moved left by a third of a letter's
+      // size a character and kept on the page.
+      const std::string text = MechText(c_, s);
+      const double x = std::max(plot.SphereX(1) - Length(text) * size / 3, 0.0);
       const double y = plot.SphereY(1) + 1.1 * plot.SphereRadius(1) + (sources - s) * 1.2 * size;
-      canvas_.CentredText(kFontCourier, plot.SphereX(1), y, MechText(c_, s), 0, size, 0.0);
+      canvas_.Both().Text(kFontCourier, x, y, text, 0, size);
     }
   }
 }
@@ -198,12 +204,8 @@ void PlotPageDrawer::DrawSphere() {
                           static_cast<double>(plot.SphereY(k)),
                           static_cast<double>(plot.SphereRadius(k))};
   if (!Positive(frame.radius)) return;
-  DrawSphereOutline(canvas_.Both(), frame);
-  if (k == 1) {
-    DrawPSphereLines(canvas_.Both(), c_, frame);
-  } else {
-    DrawShSphereLines(canvas_.Both(), c_, frame);
-  }
+  DrawSphereOutline(canvas_, frame);
+  DrawSphereLines(canvas_, c_, frame, k == 1 ? SphereWave::P : SphereWave::SH);
 }
 
 void PlotPageDrawer::StationPoint(int i, double& x, double& y) const {
@@ -224,8 +226,15 @@ void PlotPageDrawer::DrawStationOnSphere(int i, int letter) {
                           kSmallTextSize);
     return;
   }
+  // A circle in the plot file, a square of the same size on the screen.
   const double size = std::min(3.5, 0.05 * c_.plot.SphereRadius(setting_.page));
-  canvas_.Both().Symbol(false, x, y, kSymbolCircle, 0, size);
+  canvas_.File().Symbol(false, x, y, kSymbolCircle, 0, size);
+  const float h = static_cast<float>(size / 2);
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
+  const std::vector<float> sx = {fx - h, fx + h, fx + h, fx - h, fx - h};
+  const std::vector<float> sy = {fy - h, fy - h, fy + h, fy + h, fy - h};
+  DrawPolyline(canvas_.Screen(), sx, sy, LineType::Solid, 0, kPenOther);
 }
 
 void PlotPageDrawer::DrawAmplitudeScale() {
@@ -251,8 +260,10 @@ void PlotPageDrawer::DrawAmplitudeScale() {
     const std::vector<float> by = {static_cast<float>(base), static_cast<float>(base),
                                    static_cast<float>(base + 10), static_cast<float>(base + 10)};
     DrawPolyline(canvas_.Both(), bx, by, LineType::Solid, 0, kPenOther);
+    // Up the bar, from below its middle by the label's length in letters.
     const std::string label = AmplitudeScaleText(value) + FnTypeLetter(type);
-    canvas_.CentredText(kFontCourier, x - 1, base + 5, label, 90, kSmallTextSize);
+    canvas_.Both().Text(kFontCourier, x - 1, base + 5 - Length(label) * kSmallTextSize / 2.7, label,
+                        90, kSmallTextSize);
   }
 }
 

@@ -21,10 +21,9 @@ std::string Field(std::string text, std::size_t width) {
   return text;
 }
 
-std::string Right(double v, std::size_t width) {
-  std::string text = std::to_string(static_cast<long long>(std::nearbyint(v)));
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+// A whole number right-aligned in its field; one that does not fit fills it with "*".
+std::string Right(double v, int width) {
+  return FormatFixed(v, width, -1).value_or(std::string(static_cast<std::size_t>(width), '*'));
 }
 
 void NewLine(Ui& ui, std::string_view text) {
@@ -204,20 +203,29 @@ class PositionEditor {
     DrawEntry(entry_);
   }
 
+  // The cursor stands on the two leading places of its value's field, which
+  // a value of up to three digits leaves blank; the values stand one column
+  // right of the azimuth, under their headers. Taking the cursor away draws
+  // the values again, so that none is left cut.
   void ShowCursor(bool shown) {
-    const int col = Column(entry_) + 15 + 5 * (value_ - 1);
-    ui_.PrintPromptAt(Row(entry_), col, shown ? "->" : "  ");
+    if (shown) {
+      ui_.PrintPromptAt(Row(entry_), Column(entry_) + 15 + 5 * (value_ - 1), "->");
+    } else {
+      DrawValues(entry_);
+    }
+  }
+
+  void DrawValues(int n) {
+    const int i = entries_[static_cast<std::size_t>(n)];
+    ui_.PrintValueAt(Row(n), Column(n) + 15, Right(ValueOf(i, 1), 5) + Right(ValueOf(i, 2), 5));
   }
 
   void DrawEntry(int n) {
     const Seismogram& s = c_.seis(entries_[static_cast<std::size_t>(n)]);
-    const int row = Row(n);
-    const int col = Column(n);
-    ui_.PrintAt(row, col,
+    ui_.PrintAt(Row(n), Column(n),
                 Field(FnStationLabel(s), 5) + FnTypeName(Code(s.StationTypeCode)) +
-                    (s.InUse ? "1" : "0") + Right(s.Azimuth, 4));
-    const int i = entries_[static_cast<std::size_t>(n)];
-    ui_.PrintValueAt(row, col + 14, Right(ValueOf(i, 1), 5) + Right(ValueOf(i, 2), 5));
+                    (s.InUse ? "1" : "0") + Right(s.Azimuth, 4) + " ");
+    DrawValues(n);
   }
 
   void DrawHint() {

@@ -58,9 +58,8 @@ class PlotProgram {
   void FormatDialogue();
   void SphereKey(char key, int page);
 
-  // The plot-file page of the language in use: one object for the whole
-  // program run, so that the PLOTCALL symbol set carries from page to page;
-  // made anew when the language or the pens change.
+  // The plot-file page of the language in use, made anew when the language
+  // or the pens change.
   PlotFilePage& FilePage();
   ScreenPage MakeScreenPage();
   void ShowStatus(const Status& status);

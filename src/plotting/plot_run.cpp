@@ -93,8 +93,13 @@ class PlotRun {
   void OpenFiles() {
     if (format_ == 1) {
       if (!plot_.ShNewPage) StartFile(FileName(".psh"));
-      return;
+    } else {
+      OpenRowFile();
     }
+    screen_.SetRowPosition(plot_.RowPosition);
+  }
+
+  void OpenRowFile() {
     if (plot_.AppendMode && plot_.RowPosition + 2 * plot_.RowOffset > kPageHeight) {
       plot_.AppendMode = false;
       ++plot_.PageCounter;
@@ -115,7 +120,6 @@ class PlotRun {
       plot_.RowPosition = static_cast<float>(last + plot_.RowOffset);
       file_.Translate(0, -plot_.RowOffset);
     }
-    screen_.SetRowPosition(plot_.RowPosition);
   }
 
   void RestoreSavedScreen() {
@@ -181,7 +185,7 @@ class PlotRun {
       drawn.push_back(i);
       const int letter = StationLetters(c_, drawn)[static_cast<std::size_t>(i)];
       if (Status status = drawer.DrawSeismogram(i, pass, letter); !status) {
-        ui_.PrintAt(1, 1, status.message());
+        ui_.PrintAt(1, 1, FitOnRows(status.message(), "", ui_.config.TextCols, 1).front());
       }
       ui_.console.Working();
     }

@@ -17,11 +17,14 @@ class PlotCallPage : public PlotFilePage {
   explicit PlotCallPage(bool oldVersion)
       : PlotFilePage(oldVersion ? PlotLanguage::PlotCallOld : PlotLanguage::PlotCall2) {}
 
-  // The symbol set named last in the file; it outlives pages, 20 before
-  // any is named.
+  // The symbol set named last in the file; it outlives the pages of one
+  // file, 20 before any is named in it. Each file, and each page added to
+  // one, names its set before its first text, since its reader starts
+  // every file without one.
   int CurrentFont() const { return currentFont_; }
 
  protected:
+  void DoOpen() override { currentFont_ = kNoSymbolSet; }
   void DoHeader() override {}
   void DoTrailer() override;
   void DoTranslate(double dx, double dy) override;
@@ -39,7 +42,8 @@ class PlotCallPage : public PlotFilePage {
   void NameFont(int font);
   void PutLabel(Inches at, double size, double angle, std::string_view text);
 
-  int currentFont_ = 20;
+  static constexpr int kNoSymbolSet = 20;
+  int currentFont_ = kNoSymbolSet;
 };
 
 // A text for a double-quoted PLOTCALL field: a double quote becomes an

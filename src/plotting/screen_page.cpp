@@ -5,6 +5,7 @@
 
 #include "common/helpers.h"
 #include "platform/numfmt.h"
+#include "shared/ui.h"
 
 namespace krv::plot {
 
@@ -117,64 +118,15 @@ void ScreenPage::DoCircle(double x, double y, double radius, double stepDegrees,
   }
 }
 
-void ScreenPage::DoSymbol(bool filled, double x, double y, int code, double, double size) {
-  const SymbolShape shape = SymbolShapeOf(code);
-  const double cx = x * scale_.pixelsPerMmX;
-  const double cy = YPixel(y);
-  const double r = size / 2;
-  // The paper turns a landscape page: a vertex at (r sin a, -r cos a) on
-  // the paper lies at (r cos a, r sin a) on the page.
-  const auto vertex = [&](double a) {
-    const double s = std::sin(FnRad(a));
-    const double c = std::cos(FnRad(a));
-    const double dx = Landscape() ? r * c : r * s;
-    const double dy = Landscape() ? r * s : -r * c;
-    return std::pair{cx + dx * scale_.pixelsPerMmX, cy - dy * scale_.pixelsPerMmY};
-  };
-  const int colour = Colour(kPenOther);
-  std::vector<double> xs;
-  std::vector<double> ys;
-  for (double a = shape.start; a < shape.end - 1e-9; a += shape.step) {
-    const auto [vx, vy] = vertex(a);
-    if (shape.spokes) {
-      ClippedLine(cx, cy, vx, vy, colour);
-    } else {
-      xs.push_back(vx);
-      ys.push_back(vy);
-    }
-  }
-  if (xs.empty()) return;
-  if (filled) FillPolygon(xs, ys, colour);
-  for (std::size_t k = 0; k < xs.size(); ++k) {
-    const std::size_t next = (k + 1) % xs.size();
-    ClippedLine(xs[k], ys[k], xs[next], ys[next], colour);
-  }
-}
+// Symbols are marks of the plot files; the screen's marks are drawn by
+// the figures themselves.
+void ScreenPage::DoSymbol(bool, double, double, int, double, double) {}
 
-// Even-odd scan lines through pixel centres.
-void ScreenPage::FillPolygon(const std::vector<double>& xs, const std::vector<double>& ys,
-                             int colour) {
-  const auto [lowIt, highIt] = std::minmax_element(ys.begin(), ys.end());
-  const int top = std::max(clipY1_, static_cast<int>(std::ceil(*lowIt)));
-  const int bottom = std::min(clipY2_, static_cast<int>(std::floor(*highIt)));
-  std::vector<double> crossings;
-  for (int row = top; row <= bottom; ++row) {
-    crossings.clear();
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-      const std::size_t next = (k + 1) % xs.size();
-      const double ya = ys[k];
-      const double yb = ys[next];
-      if ((ya <= row && yb > row) || (yb <= row && ya > row)) {
-        crossings.push_back(xs[k] + (row - ya) / (yb - ya) * (xs[next] - xs[k]));
-      }
-    }
-    std::sort(crossings.begin(), crossings.end());
-    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-      const int from = std::max(clipX1_, static_cast<int>(std::ceil(crossings[k])));
-      const int to = std::min(clipX2_, static_cast<int>(std::floor(crossings[k + 1])));
-      for (int col = from; col <= to; ++col) screen_.SetPixel(col, row, colour);
-    }
-  }
+void ScreenPage::DoScreenCircle(double x, double y, int pixels, int pen) {
+  const int px = XPixel(x);
+  const int py = YPixel(y);
+  if (!Inside(px, py)) return;
+  DrawAspectCircle(screen_, px, py, pixels, Colour(pen), scale_.pixelsPerMmY / scale_.pixelsPerMmX);
 }
 
 void ScreenPage::DoText(int, double x, double y, std::string_view text, double angle, double size) {
@@ -183,7 +135,13 @@ void ScreenPage::DoText(int, double x, double y, std::string_view text, double a
   const int sizePixels = XPixel(size);
   const std::vector<LetterStroke> strokes = LayOutLetterSetText(
       *letters_, XPixel(x), YPixel(y), text, RoundHalfEven(angle), sizePixels, aspect);
-  for (const LetterStroke& k : strokes) ClippedLine(k.x1, k.y1, k.x2, k.y2, Colour(kPenOther));
+  for (const LetterStroke& k : strokes) {
+    if (!k.move) {
+      ClippedLine(k.x1, k.y1, k.x2, k.y2, Colour(kPenOther));
+    } else if (Inside(k.x2, k.y2)) {
+      screen_.SetPixel(k.x2, k.y2, kLetterBackground);
+    }
+  }
 }
 
 }  // namespace krv::plot

@@ -7,6 +7,7 @@
 // where RowPosition (mm) lifts the rows of a growing page into view. The
 // screen shows the page unturned, so the orientation and the origin of the
 // plot file do not move it. Pens take the colours GraphColours(1..3).
+// Symbols are the plot files' marks and are not shown; screen circles are.
 #pragma once
 
 #include <array>
@@ -47,6 +48,7 @@ class ScreenPage : public Page {
   void DoDot(double x, double y, int pen) override;
   void DoCircle(double x, double y, double radius, double stepDegrees, int pen) override;
   void DoSymbol(bool filled, double x, double y, int code, double angle, double size) override;
+  void DoScreenCircle(double x, double y, int pixels, int pen) override;
   void DoText(int font, double x, double y, std::string_view text, double angle,
               double size) override;
 
@@ -54,7 +56,6 @@ class ScreenPage : public Page {
   int Colour(int pen) const;
   bool Inside(int x, int y) const;
   void ClippedLine(double x1, double y1, double x2, double y2, int colour);
-  void FillPolygon(const std::vector<double>& xs, const std::vector<double>& ys, int colour);
 
   Screen& screen_;
   const LetterSet* letters_;

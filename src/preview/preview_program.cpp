@@ -68,6 +68,9 @@ class ShiftedPage : public plot::Page {
   void DoSymbol(bool filled, double x, double y, int code, double angle, double size) override {
     inner_.Symbol(filled, x + dx_, y, code, angle, size);
   }
+  void DoScreenCircle(double x, double y, int pixels, int pen) override {
+    inner_.ScreenCircle(x + dx_, y, pixels, pen);
+  }
   void DoText(int font, double x, double y, std::string_view text, double angle,
               double size) override {
     inner_.Text(font, x + dx_, y, text, angle, size);
@@ -195,8 +198,7 @@ class PreviewProgram {
     PlotRun(input);
   }
 
-  // The page file of the language: one for the program run, so that the
-  // PLOTCALL symbol set named on one page carries to the next.
+  // The page file of the language, made anew when the language changes.
   plot::PlotFilePage& FilePage() {
     if (!filePage_ || filePageLanguage_ != language_) {
       filePage_ = plot::MakePlotFilePage(plot::PlotLanguageOf(language_), false);

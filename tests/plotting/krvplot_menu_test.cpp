@@ -1,6 +1,9 @@
 // The dialogues of the plotting program, driven by keys.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plotting/krvplot_fixture.h"
 
 namespace krv::plot {
@@ -70,6 +73,16 @@ TEST(KrvPlotMenu, LanguagesPensAndTheEditSwitch) {
   EXPECT_FALSE(f.common->plot.ShNewPage);
 }
 
+// The format question of the option menu takes the key prompt's row, from
+// column 2, with nothing of the prompt left before it.
+TEST(KrvPlotMenu, TheFormatQuestionReplacesTheKeyPrompt) {
+  KrvPlotFixture f("krvplot_menu_format");
+  f.Load("krvtest");
+  f.Plot("on");
+  const int row = f.console->screen().CursorRow();
+  EXPECT_EQ(Row(f, row).substr(0, 41), " Format for seismogram positions (1-2)->1") << f.Screen();
+}
+
 TEST(KrvPlotMenu, TheLocationsEditorTakesIndicesWithinTheTables) {
   KrvPlotFixture f("krvplot_menu_locations");
   f.Load("krvtest");
@@ -87,6 +100,40 @@ TEST(KrvPlotMenu, TheLocationsEditorTakesIndicesWithinTheTables) {
   // X,Y of the first: 251 mm is off the page, 240 is taken.
   f.Plot("c0\r1\rc251\rc240\r\x1b");
   EXPECT_EQ(c.seis(first).PlotXY(1), 240);
+}
+
+// Each entry shows the values it holds, under the headers, after the cursor
+// has passed over them; the cursor stands on the blank places of its field.
+TEST(KrvPlotMenu, TheLocationsEditorShowsTheValuesItHolds) {
+  KrvPlotFixture f("krvplot_menu_shown");
+  f.Load("krvtest");
+  f.Plot("\x1b");  // the set-up gives each box its corner: X of 125, 165, 205
+  const ChainCommon& c = *f.common;
+  std::vector<int> entries;
+  for (int i = 1; i <= c.data.StationCount; ++i) {
+    if (c.seis(i).PhaseCode == Phase::P) entries.push_back(i);
+  }
+  ASSERT_GT(entries.size(), 4u);
+  for (const bool xy : {false, true}) {
+    SCOPED_TRACE(xy);
+    // Down three entries, to the second value, then back up one.
+    f.Plot(std::string("c0\r") + (xy ? "1" : "0") + "\r2226u");
+    const std::size_t cursorEntry = 2;
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+      SCOPED_TRACE(n);
+      const Seismogram& s = c.seis(entries[n]);
+      const std::string row = Row(f, 3 + static_cast<int>(n));
+      std::string values = row.substr(16, 10);  // columns 17-26
+      if (n == cursorEntry) {
+        EXPECT_EQ(values.substr(5, 2), "->") << row;
+        values.replace(5, 2, "  ");
+      }
+      const int first = xy ? s.PlotXY(1) : s.PlotIndex(1);
+      const int second = xy ? s.PlotXY(2) : s.PlotIndex(2);
+      EXPECT_EQ(std::stoi(values.substr(0, 5)), first) << row;
+      EXPECT_EQ(std::stoi(values.substr(5, 5)), second) << row;
+    }
+  }
 }
 
 TEST(KrvPlotMenu, PositionsAreMovedWhilePlotting) {

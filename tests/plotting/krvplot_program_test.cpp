@@ -294,6 +294,33 @@ TEST(KrvPlot, ThreeAppendedRowsOfFormatTwoAreOneFileForGhostscriptAndHp2xx) {
   }
 }
 
+// The circle of the P sphere on the screen, about the pixel of its centre.
+void ExpectSphereOnScreen(const KrvPlotFixture& f, const Image& image, int page) {
+  const PlotSettings& plot = f.common->plot;
+  const ScreenScale scale = PageScreenScale(639, 479, 1);
+  const double x = plot.SphereX(page) * scale.pixelsPerMmX;
+  const double y = 479 - plot.SphereY(page) * scale.pixelsPerMmY;
+  const auto c = CircleCentre(image, RoundHalfEven(x), RoundHalfEven(y),
+                              plot.SphereRadius(page) * scale.pixelsPerMmX, 2);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_NEAR(c->first, x, 1);
+  EXPECT_NEAR(c->second, y, 1);
+}
+
+// Rows of format 2 lift their screen; a run of format 1 after them stands
+// on the whole screen again, as its file does.
+TEST(KrvPlot, AFormatOneRunAfterRowsOfFormatTwoIsDrawnOnTheWholeScreen) {
+  KrvPlotFixture f("krvplot_rows_then_one");
+  f.Load("krvtest");
+  f.Invert(8);
+  PlotThreeRows(f, PlotLang::PostScript);
+  f.common->plot.PauseBetweenPlots = true;
+  // N: format 1, the time scale kept; the keys end at the pause after the P page.
+  EXPECT_EQ(f.Plot("on1\r\x1bp").exitStatus, 3);
+  EXPECT_EQ(f.common->plot.RowPosition, 0);
+  ExpectSphereOnScreen(f, f.ScreenPicture("format1.ppm"), 1);
+}
+
 // The screen shows the page that goes to the file: the sphere about the
 // pixel of its centre, in the scale of the screen.
 TEST(KrvPlot, TheScreenShowsTheSameSphereAndTraces) {
@@ -304,6 +331,7 @@ TEST(KrvPlot, TheScreenShowsTheSameSphereAndTraces) {
     f.Invert(8);
     PlotSettings& plot = f.common->plot;
     plot.PauseBetweenPlots = true;
+    plot.SphereLetters = false;  // stations as squares on the screen
     for (int page = 1; page <= 2; ++page) {
       SCOPED_TRACE(page);
       // The keys end at the pause after the page.
@@ -311,18 +339,25 @@ TEST(KrvPlot, TheScreenShowsTheSameSphereAndTraces) {
       EXPECT_EQ(f.Plot(keys).exitStatus, 3);
       const Image image =
           f.ScreenPicture(std::string(name) + "_page" + std::to_string(page) + ".ppm");
+      ExpectSphereOnScreen(f, image, page);
       const ScreenScale scale = PageScreenScale(639, 479, 1);
-      const auto c = CircleCentre(image, RoundHalfEven(plot.SphereX(page) * scale.pixelsPerMmX),
-                                  RoundHalfEven(479 - plot.SphereY(page) * scale.pixelsPerMmY),
-                                  plot.SphereRadius(page) * scale.pixelsPerMmX, 2);
-      ASSERT_TRUE(c.has_value());
-      EXPECT_NEAR(c->first, plot.SphereX(page) * scale.pixelsPerMmX, 1);
-      EXPECT_NEAR(c->second, 479 - plot.SphereY(page) * scale.pixelsPerMmY, 1);
-      // Each trace of the page in its box.
+      // Each trace of the page in its box, and its station a square of
+      // min(3.5, 0.05 R) mm on the sphere, ink at its four corners.
       const ChainCommon& common = *f.common;
       for (int i = 1; i <= common.data.StationCount; ++i) {
         const Seismogram& s = common.seis(i);
         if (!s.InUse || s.PlotIndex(1) == 0 || static_cast<int>(s.PhaseCode) != page) continue;
+        const double r = plot.SphereRadius(page) * std::sqrt(2.0) * std::sin(s.TakeOffAngle / 2);
+        const double az = s.Azimuth * kPi / 180;
+        const double sx = plot.SphereX(page) + r * std::sin(az);
+        const double sy = plot.SphereY(page) + r * std::cos(az);
+        const double h = std::min(3.5, 0.05 * plot.SphereRadius(page)) / 2;
+        for (const auto& [dx, dy] : {std::pair{-h, -h}, {h, -h}, {h, h}, {-h, h}}) {
+          EXPECT_LT(image.At(RoundHalfEven((sx + dx) * scale.pixelsPerMmX),
+                             RoundHalfEven(479 - (sy + dy) * scale.pixelsPerMmY)),
+                    128)
+              << s.StationName;
+        }
         const int x0 = RoundHalfEven((s.PlotXY(1) + kTraceIndent) * scale.pixelsPerMmX);
         const int x1 = RoundHalfEven((s.PlotXY(1) + 40) * scale.pixelsPerMmX);
         const int y0 = RoundHalfEven(479 - (s.PlotXY(2) + 20) * scale.pixelsPerMmY);
@@ -453,6 +488,31 @@ TEST(KrvPlot, KeptRowsSurviveTheHandOverWithOrWithoutTheScreenBuffer) {
     const std::string text = testing::ReadFile(f.Folder() / "rows.phm");
     EXPECT_EQ(testing::Count(text, "%!"), 1);
     EXPECT_EQ(testing::Count(text, "showpage"), 1);
+  }
+}
+
+// With SH on a page of its own, each of the two files names a symbol set
+// before its first text, as its reader starts every file without one.
+// Without spheres the SH page begins with the station codes, in the set
+// that the P page ended with.
+TEST(KrvPlot, EachPlotCallFileOfARunNamesItsSymbolSet) {
+  KrvPlotFixture f("krvplot_plotcall_sets");
+  f.Load("krvtest");
+  f.Invert(8);
+  f.common->plot.ShNewPage = true;
+  f.common->plot.SpherePlot(1) = false;
+  f.common->plot.SpherePlot(2) = false;
+  for (const PlotLang language : {PlotLang::PlotCall2Plus, PlotLang::PlotCallBefore2}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    f.common->plot.PlotLanguage = language;
+    const std::string prefix = "two" + std::to_string(static_cast<int>(language));
+    ASSERT_EQ(f.Plot(PlotKeys(prefix)).next, ChainProgram::KrvMen1) << f.Screen();
+    for (const char* extension : {".p", ".sh"}) {
+      const std::string first =
+          testing::FirstQuotedLine(testing::ReadFile(f.Folder() / (prefix + extension)));
+      EXPECT_TRUE(first.rfind("SS \"set", 0) == 0 || first.rfind("0,0,5,\"set", 0) == 0)
+          << extension << ": " << first;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "plot_test_support.h"
 #include "plotting/letter_set_text.h"
+#include "plotting/screen_page.h"
 
 namespace krv::plot {
 namespace {
@@ -104,24 +105,69 @@ TEST(LetterSet, AdvancesOfBlanksGapsAndLetters) {
   EXPECT_TRUE(LayOutLetterSetText(letters, 10, 100, "  \xe9 B", 0, 50, 1).empty());
 }
 
+// The lines of a text, without its moves.
+std::vector<LetterStroke> Lines(const LetterSet& letters, int x, int y, std::string_view text,
+                                int angle, double size, double aspect) {
+  std::vector<LetterStroke> lines = LayOutLetterSetText(letters, x, y, text, angle, size, aspect);
+  std::erase_if(lines, [](const LetterStroke& k) { return k.move; });
+  return lines;
+}
+
 TEST(LetterSet, StrokesScaleTurnAndFollowTheAspect) {
   const LetterSet letters = SmallSet();
   // Size 50 pixels: 0.5 pixel a unit.
-  const std::vector<LetterStroke> flat = LayOutLetterSetText(letters, 10, 100, "LL", 0, 50, 1);
+  const std::vector<LetterStroke> flat = Lines(letters, 10, 100, "LL", 0, 50, 1);
   ASSERT_EQ(flat.size(), 4u);
   EXPECT_EQ((std::array{flat[0].x1, flat[0].y1, flat[0].x2, flat[0].y2}),
             (std::array{10, 50, 10, 100}));
   EXPECT_EQ(flat[1].x2, 40);       // 60 units along
   EXPECT_EQ(flat[2].x1, 10 + 32);  // the next letter 63 units on (31.5, to even)
   // Turned by 90 degrees the text runs up the screen, the letter's top to the left.
-  const std::vector<LetterStroke> up = LayOutLetterSetText(letters, 100, 200, "LL", 90, 50, 1);
+  const std::vector<LetterStroke> up = Lines(letters, 100, 200, "LL", 90, 50, 1);
   ASSERT_EQ(up.size(), 4u);
   EXPECT_EQ((std::array{up[0].x1, up[0].y1, up[0].x2, up[0].y2}), (std::array{50, 200, 100, 200}));
   EXPECT_EQ(up[1].y2, 170);
   EXPECT_LT(up[2].y1, up[1].y2);  // the second letter above the first
   // Pixels half as high: the vertical stroke is half as long.
-  const std::vector<LetterStroke> squat = LayOutLetterSetText(letters, 10, 100, "L", 0, 50, 0.5);
+  const std::vector<LetterStroke> squat = Lines(letters, 10, 100, "L", 0, 50, 0.5);
   EXPECT_EQ(squat[0].y1, 75);
+}
+
+// A move of the pen sets its pixel to the background, on its own and in
+// the screen page's text; mode -1 draws nothing at all.
+TEST(LetterSet, AMoveLeavesItsPixelInTheBackground) {
+  LetterSetGlyphs glyphs;
+  std::string error;
+  // "L" of advance 70: the letter ends with a move to (67, 0).
+  ASSERT_TRUE(ParseLetterSetText("char 76 L advance 70\n 0 100 0 0 60 0\n", glyphs, error));
+  LetterSet letters;
+  letters.SetGlyphs(glyphs);
+  const std::vector<LetterStroke> strokes = LayOutLetterSetText(letters, 10, 200, "L", 0, 100, 1);
+  ASSERT_EQ(strokes.size(), 4u);
+  EXPECT_TRUE(strokes[0].move);
+  EXPECT_TRUE(strokes[3].move);
+  EXPECT_EQ((std::array{strokes[3].x2, strokes[3].y2}), (std::array{77, 200}));
+
+  const auto filled = [] {
+    Screen screen;
+    screen.SetMode(DisplayMode::Vga);
+    screen.FillBox(0, 0, 639, 479, 9);
+    return screen;
+  };
+  Screen alone = filled();
+  DrawLetterSetText(alone, letters, 10, 200, "L", 0, 100, 15, 1);
+  Screen paged = filled();
+  // 1 pixel a millimetre, y up from pixel 479: (10 mm, 279 mm) is pixel (10, 200).
+  ScreenPage page(paged, &letters, ScreenScale{1, 1, 479}, {0, 15, 15, 15});
+  page.Text(kFontCourier, 10, 279, "L", 0, 100);
+  for (const Screen* screen : {&alone, &paged}) {
+    EXPECT_EQ(screen->Pixel(77, 200), kLetterBackground);
+    EXPECT_EQ(screen->Pixel(10, 150), 15);  // on the upright
+    EXPECT_EQ(screen->Pixel(90, 200), 9);   // beside the move: untouched
+  }
+  Screen none = filled();
+  DrawLetterSetText(none, letters, 10, 200, "L", 0, 100, -1, 1);
+  EXPECT_EQ(none.Pixel(77, 200), 9);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
 
 #include "plotting/plot_labels.h"
+#include "plotting/plot_page.h"
+#include "plotting/screen_page.h"
 
 namespace krv::plot {
 namespace {
@@ -175,6 +181,61 @@ TEST(PlotLabels, PageLabelAndAmplitudeScaleTexts) {
   const Case cases[] = {{0.0314159, " 314"}, {0.000314159, "3.141"}, {0.00005, "0.5"},
                         {0.0012, " 12"},     {0.0003, " 3"},         {-0.0002, " -2"}};
   for (const Case& k : cases) EXPECT_EQ(AmplitudeScaleText(k.value), k.text) << k.value;
+}
+
+// The amplitude scale's label stands up the bar from base + 5 - length x
+// 3.5 / 2.7, and the mechanism label over the sphere from x = max(SphereX -
+// length x size / 3, 0), size R / 3: by their lengths in letters, the same on
+// the screen and in every language (here PLOTCALL, read back).
+TEST(PlotLabels, ScaleAndMechanismLabelsStandWhereTheirRulesPutThem) {
+  for (const double sphereX : {125.0, 20.0}) {
+    SCOPED_TRACE(sphereX);
+    ChainCommon c{};
+    c.pdt(1) = {.PdtPresent = true, .PdtPlotScale = 1};
+    c.inversion.SourceCount = 1;
+    c.sources(1).SourceParams(1) = static_cast<float>(40 * kPi / 180);
+    c.sources(1).Moment = 3e18f;
+    PlotSettings& plot = c.plot;
+    plot.FormatHeight(1) = 20;
+    plot.SphereX(1) = static_cast<int>(sphereX);
+    plot.SphereY(1) = 90;
+    plot.SphereRadius(1) = 30;
+    plot.PlotScales = true;
+    plot.MechLabelPosition = 2;
+    Screen screen;
+    screen.SetMode(DisplayMode::Vga);
+    ScreenPage shown(screen, nullptr, PageScreenScale(639, 479, 1.0), {0, 1, 2, 3});
+    const std::unique_ptr<PlotFilePage> file = MakePlotFilePage(PlotLanguage::PlotCall2, false);
+    file->Open("memory.plt");
+    PlotCanvas canvas(shown, *file, nullptr);
+    canvas.Both().SetOrientation(false, 0.706);
+    FormatTables tables;
+    PlotPageDrawer drawer(c, tables, canvas, {1, true, false, "01-02-2003"});
+    drawer.DrawDecorations();
+    // "PS x y size angle "text"", inches of 0.706 / 25.4 a millimetre.
+    const double s = 0.706 / 25.4;
+    int found = 0;
+    std::istringstream lines(file->Contents());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("PS", 0) != 0) continue;
+      std::istringstream words(line.substr(2));
+      double x = 0, y = 0, size = 0, angle = 0;
+      words >> x >> y >> size >> angle;
+      const std::size_t open = line.find('"');
+      const double length = static_cast<double>(line.rfind('"') - open - 1);
+      if (angle == 90) {  // the amplitude scale, at its bar
+        EXPECT_NEAR(x, (sphereX - 0.75 * 30 - 7 - 1) * s, 1e-4) << line;
+        EXPECT_NEAR(y, (90 - 0.5 * 30 - 10 + 5 - length * 3.5 / 2.7) * s, 1e-4) << line;
+        ++found;
+      } else if (line.find("40/0/0/") != std::string::npos) {  // the mechanism
+        EXPECT_NEAR(x, std::max(sphereX - length * 10 / 3, 0.0) * s, 1e-4) << line;
+        EXPECT_NEAR(y, (90 + 1.1 * 30) * s, 1e-4) << line;
+        EXPECT_NEAR(size, 10 * s, 1e-4) << line;
+        ++found;
+      }
+    }
+    EXPECT_EQ(found, 2) << file->Contents();
+  }
 }
 
 TEST(PlotLabels, TextWidthsByLanguage) {

@@ -191,22 +191,37 @@ TEST(PlotHpgl, PensAreSelectedOnceAndSeparatedOnlyWhenAsked) {
   }
 }
 
-TEST(PlotPlotCall, ASymbolSetIsNamedOnlyWhenItChangesAndOutlivesPages) {
-  PlotCallPage page(false);
-  page.SetOrientation(false, 1.0);
-  page.Open("memory.plt");
-  page.Text(kFontCourier, 10, 10, "A", 0, 4);
-  page.Text(kFontCourier, 10, 20, "B", 0, 4);
-  page.Symbol(false, 10, 30, kSymbolCircle, 0, 3);
-  page.Symbol(true, 10, 40, kSymbolCircle, 0, 3);
-  const std::string& text = page.Contents();
-  EXPECT_EQ(testing::Count(text, "SS \"set1.sym\""), 1);
-  EXPECT_EQ(testing::Count(text, "SS \"centered.sym\""), 1);
-  EXPECT_EQ(testing::Count(text, "\"!\""), 5);  // one open, four filling sizes
-  ASSERT_TRUE(page.Close().ok());
-  page.Open("memory.plt");
-  page.Symbol(false, 10, 30, kSymbolCircle, 0, 3);
-  EXPECT_EQ(page.Contents().find("SS"), std::string::npos);
+// Within a file a set is named when it changes; every file names its own
+// before its first text, in both versions, whatever the file before it
+// named or discarded.
+TEST(PlotPlotCall, ASymbolSetIsNamedWhenItChangesAndInEveryFile) {
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old);
+    const std::string set1 = old ? "0,0,5,\"set1.sym\"" : "SS \"set1.sym\"";
+    const std::string centred = old ? "0,0,5,\"centered.sym\"" : "SS \"centered.sym\"";
+    PlotCallPage page(old);
+    page.SetOrientation(false, 1.0);
+    page.Open("memory.plt");
+    page.Text(kFontCourier, 10, 10, "A", 0, 4);
+    page.Text(kFontCourier, 10, 20, "B", 0, 4);
+    page.Symbol(false, 10, 30, kSymbolCircle, 0, 3);
+    page.Symbol(true, 10, 40, kSymbolCircle, 0, 3);
+    page.Text(kFontCourier, 10, 50, "C", 0, 4);
+    const std::string text = page.Contents();
+    EXPECT_EQ(testing::Count(text, set1), 2);
+    EXPECT_EQ(testing::Count(text, centred), 1);
+    EXPECT_EQ(testing::Count(text, "\"!\""), 5);  // one open, four filling sizes
+    ASSERT_TRUE(page.Close().ok());
+    for (const char* next : {"nul", "memory.plt", "memory2.plt"}) {
+      SCOPED_TRACE(next);
+      page.Open(next);
+      page.Text(kFontCourier, 10, 10, "D", 0, 4);
+      const std::string& again = page.Contents();
+      if (page.Discards()) continue;
+      EXPECT_EQ(again.find(set1), 0u) << again;
+      EXPECT_LT(again.find(set1), again.find("\"D\""));
+    }
+  }
 }
 
 TEST(PlotFileNames, PrefixesBecomeNamesAndNulIsNone) {
@@ -253,6 +268,7 @@ TEST(PlotFiles, NulDiscardsThePageAndAFailedWriteIsReported) {
   EXPECT_FALSE(page->Close().ok());
   // An unknown language code, as a damaged parameter file may give.
   EXPECT_EQ(PlotLanguageOf(9), PlotLanguage::PostScript);
+  EXPECT_EQ(PlotLanguageName(PlotLanguageOf(0)), "PlotCall2+");
   EXPECT_EQ(PlotLanguageName(PlotLanguageOf(1)), "PlotCall<2");
 }
 

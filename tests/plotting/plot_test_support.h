@@ -248,6 +248,16 @@ inline bool AllLinesEndInCrLf(const std::string& text) {
   return !text.empty() && text.back() == '\n';
 }
 
+// The first line of a PLOTCALL file that quotes a text: the naming of a
+// symbol set when the file is whole, since its reader starts without one.
+inline std::string FirstQuotedLine(const std::string& text) {
+  const std::size_t quote = text.find('"');
+  if (quote == std::string::npos) return {};
+  const std::size_t start = text.rfind('\n', quote);
+  const std::size_t from = start == std::string::npos ? 0 : start + 1;
+  return text.substr(from, text.find('\r', quote) - from);
+}
+
 inline int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
+#include "common/helpers.h"
+#include "mainmenu/source_geometry.h"
+#include "parameters/focal_sphere.h"
 #include "plot_test_support.h"
+#include "plotting/focal_sphere_plot.h"
+#include "plotting/plot_canvas.h"
 
 namespace krv::plot {
 namespace {
@@ -64,9 +72,9 @@ TEST(ScreenPage, TheTestDrawingLandsOnThePixelsOfItsMillimetres) {
   testing::DrawTestFigure(page);
   SaveScreen(screen, testing::TestFolder("screen") / "test_figure.ppm");
   // The screen does not follow the plot file's origin: page (0, 0) is the
-  // bottom left pixel.
+  // bottom left pixel. Symbols are the files' marks alone.
   EXPECT_EQ(screen.Pixel(page.XPixel(0), page.YPixel(0)), kColours[3]);
-  EXPECT_EQ(screen.Pixel(page.XPixel(testing::kMarkX), page.YPixel(testing::kMarkY)), kColours[3]);
+  EXPECT_EQ(screen.Pixel(page.XPixel(testing::kMarkX), page.YPixel(testing::kMarkY)), kColours[0]);
   EXPECT_EQ(screen.Pixel(page.XPixel(10), page.YPixel(20)), kColours[2]);  // dashes start
   EXPECT_EQ(screen.Pixel(page.XPixel(120), page.YPixel(100)), kColours[0]);
   // The circle of radius 20 mm crosses the x axis of its centre.
@@ -92,20 +100,75 @@ TEST(ScreenPage, RowPositionLiftsThePageAndTheClipHoldsTheDrawing) {
   EXPECT_EQ(screen.Pixel(clipLeft - 1, row), 0);
   EXPECT_EQ(screen.Pixel(clipLeft, row), kColours[1]);
   EXPECT_EQ(screen.Pixel(page.XPixel(250), row), kColours[1]);
-  page.Symbol(true, 10, 100, kSymbolCircle, 0, 10);
-  EXPECT_EQ(screen.Pixel(page.XPixel(10), row), 0);
+  page.ScreenCircle(10, 100, 3, kPenOther);
+  EXPECT_EQ(screen.Pixel(page.XPixel(10) + 3, row), 0);
+  page.ScreenCircle(100, 100, 3, kPenOther);
+  EXPECT_EQ(screen.Pixel(page.XPixel(100) + 3, row), kColours[3]);
 }
 
-TEST(ScreenPage, FilledSymbolsAreFilledAndOpenOnesAreNot) {
-  Screen screen;
-  screen.SetMode(DisplayMode::Vga);
-  ScreenPage page(screen, nullptr, PageScreenScale(639, 479, 1.0), kColours);
-  page.Symbol(true, 50, 100, testing::kMarkCode, 0, 8);
-  page.Symbol(false, 100, 100, testing::kMarkCode, 0, 8);
-  EXPECT_EQ(screen.Pixel(page.XPixel(50), page.YPixel(100)), kColours[3]);
-  EXPECT_EQ(screen.Pixel(page.XPixel(100), page.YPixel(100)), 0);
-  // The square's side: corners 4 mm from the centre, sides 2.83 mm.
-  EXPECT_EQ(screen.Pixel(page.XPixel(102.8), page.YPixel(100)), kColours[3]);
+// The focal sphere's marks on the screen: a cross of +-1 mm at the centre,
+// circles of 3 pixels at the P and T axes and one of 1 pixel inside the P
+// axis, in pen 1 in moment-tensor mode and pen 3 otherwise; none of the
+// plot files' symbols.
+TEST(ScreenPage, TheSphereHasMarksOfItsOwnOnTheScreen) {
+  const DoubleCoupleAngles dc{FnRad(40), FnRad(55), FnRad(70)};
+  const PtbAxesResult axes = PtbAxes(static_cast<float>(dc.Strike), static_cast<float>(dc.Dip),
+                                     static_cast<float>(dc.Rake));
+  const SphereFrame frame{125, 90, 30};
+  for (const bool tensorMode : {false, true}) {
+    SCOPED_TRACE(tensorMode);
+    ChainCommon c;
+    c.inversion.SourceCount = 1;
+    c.inversion.MomentTensorMode = tensorMode;
+    c.plot.SphereLetters = false;
+    Source& s = c.sources(1);
+    s.SourceParams(1) = static_cast<float>(dc.Strike);
+    s.SourceParams(2) = static_cast<float>(dc.Dip);
+    s.SourceParams(3) = static_cast<float>(dc.Rake);
+    const TensorElements m = DoubleCoupleTensor(dc);
+    const double elements[] = {m.Mnn, m.Mee, m.Mdd, m.Mne, m.Mnd, m.Med};
+    for (int k = 0; k < 6; ++k) s.SourceParams(8 + k) = static_cast<float>(elements[k]);
+    int a = 1;
+    for (const AxisDirection& axis : {axes.T, axes.P}) {
+      s.PrincipalAxes(a, 1) = std::cos(axis.Plunge) * std::cos(axis.Azimuth);
+      s.PrincipalAxes(a, 2) = std::cos(axis.Plunge) * std::sin(axis.Azimuth);
+      s.PrincipalAxes(a++, 3) = std::sin(axis.Plunge);
+    }
+    Screen screen;
+    screen.SetMode(DisplayMode::Vga);
+    ScreenPage page(screen, nullptr, PageScreenScale(639, 479, 1.0), kColours);
+    const std::unique_ptr<PlotFilePage> file = MakePlotFilePage(PlotLanguage::PostScript, false);
+    file->Open("nul");
+    PlotCanvas canvas(page, *file, nullptr);
+    DrawSphereOutline(canvas, frame);
+    DrawSphereLines(canvas, c, frame, SphereWave::P);
+    SaveScreen(screen, testing::TestFolder(tensorMode ? "marks_tensor" : "marks") / "sphere.ppm");
+
+    const int ink = kColours[tensorMode ? kPenData : kPenOther];
+    const auto pixel = [&](const AxisDirection& axis) {
+      const UnitPoint u = AxisPoint(axis.Azimuth, axis.Plunge);
+      return std::pair{page.XPixel(frame.cx + frame.radius * u.x),
+                       page.YPixel(frame.cy + frame.radius * u.y)};
+    };
+    for (const bool isP : {false, true}) {
+      SCOPED_TRACE(isP ? "P axis" : "T axis");
+      const auto [x, y] = pixel(isP ? axes.P : axes.T);
+      for (const auto& [dx, dy] : {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}}) {
+        EXPECT_EQ(screen.Pixel(x + dx, y + dy), ink);
+        EXPECT_EQ(screen.Pixel(x + dx / 3, y + dy / 3), isP ? ink : 0);
+        EXPECT_EQ(screen.Pixel(x + dx * 5 / 3, y + dy * 5 / 3), 0);
+      }
+      EXPECT_EQ(screen.Pixel(x + 2, y), 0);
+    }
+    const int cx = page.XPixel(frame.cx);
+    const int cy = page.YPixel(frame.cy);
+    for (const int d : {-2, 2}) {
+      EXPECT_EQ(screen.Pixel(cx + d, cy), kColours[3]);
+      EXPECT_EQ(screen.Pixel(cx, cy + d), kColours[3]);
+      EXPECT_EQ(screen.Pixel(cx + 2 * d, cy), 0);
+      EXPECT_EQ(screen.Pixel(cx, cy + 2 * d), 0);
+    }
+  }
 }
 
 // Not a check of shapes, which are a matter of eye: the whole letter set

@@ -225,6 +225,21 @@ TEST_F(PreviewProgram, GhostscriptRendersEachPageAndTheTracesSitInTheirSlots) {
   EXPECT_FALSE(fs::exists(root_ / "PAGEc.plt"));
 }
 
+// Each page is a file of its own, read alone: page b names the symbol set
+// of its labels before the first, as page a does.
+TEST_F(PreviewProgram, EveryPlotCallPageNamesItsSymbolSet) {
+  for (const char language : {'0', '1'}) {
+    SCOPED_TRACE(language);
+    const std::string prefix = std::string("PC") + language;
+    ASSERT_EQ(Run(kCase, prefix, language, "n1"), 0) << screen_;
+    for (const char* page : {"a.plt", "b.plt"}) {
+      const std::string first =
+          plot::testing::FirstQuotedLine(plot::testing::ReadFile(root_ / (prefix + page)));
+      EXPECT_EQ(first, language == '0' ? "SS \"set1.sym\"" : "0,0,5,\"set1.sym\"") << page;
+    }
+  }
+}
+
 TEST_F(PreviewProgram, Hp2xxReadsAPlotterPage) {
   if (!plot::testing::HaveTool("hp2xx")) GTEST_SKIP() << "needs hp2xx (Debian package hp2xx)";
   ASSERT_EQ(Run(kCase, "HP", '4'), 0) << screen_;
@@ -236,6 +251,44 @@ TEST_F(PreviewProgram, Hp2xxReadsAPlotterPage) {
   ASSERT_EQ(plot::testing::RenderHpgl(file, 12 * 1021, 9 * 1021, image, output), 0) << output;
   EXPECT_NE(output.find("HPGL command(s) ignored: 0"), std::string::npos) << output;
   EXPECT_GT(plot::testing::InkIn(image, 0, 0, image.width - 1, image.height - 1).count, 2000);
+}
+
+// After page z the run stops, and says so whole on the last two rows.
+TEST_F(PreviewProgram, TheTracesAfterPageZAreReportedWhole) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 26 * 10 + 1; ++k) {
+    const std::vector<std::string> one = Seismogram("S" + std::to_string(k % 1000), 6);
+    lines.insert(lines.end(), one.begin(), one.end());
+  }
+  std::string file;
+  for (const std::string& line : lines) file += line + "\n";
+  plot::testing::WriteFile(root_ / "many.inv", file);
+  // The keys end at the message.
+  Console console(MakeScriptFrontEnd(" imany.inv\romany\rf2n1p"), std::make_unique<FixedClock>());
+  try {
+    RunKrvPrev(console);
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 3);
+  }
+  const Screen& screen = console.screen();
+  const auto row = [&](int r) {
+    std::string s;
+    for (int col = 1; col <= screen.Cols(); ++col) s += static_cast<char>(screen.At(r, col).ch);
+    return s;
+  };
+  // The two rows as one text, the blanks at their ends dropped.
+  std::string shown;
+  for (const int r : {screen.Rows() - 1, screen.Rows()}) {
+    std::string text = row(r);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    shown += text + " ";
+  }
+  EXPECT_EQ(shown.rfind(" Page z is full: the traces after it get no page (name the rest with "
+                        "another output prefix) Press any key to continue...",
+                        0),
+            0u)
+      << ScreenText(screen);
+  EXPECT_TRUE(fs::exists(root_ / "MANYz.plt"));
 }
 
 TEST_F(PreviewProgram, APageThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
