@@ -289,8 +289,9 @@ class BoardMenuRun {
     ui_.PrintPromptAt(
         row_++, 1,
         "Enter message to display to user on startup (\"\"=above msg, \\.=CR, \\\\=\\):");
-    std::string typed = p_.Message;
-    if (ui_.InputValue(row_++, 1, "-->", typed, 'a', 76) == key::kEsc) return false;
+    ui_.PrintAt(row_, 1, "-->");
+    const std::string typed = ui_.console.ReadLine(ui_.config.TextCols - 4);
+    ++row_;
     std::string message;
     for (std::size_t i = 0; i < typed.size(); ++i) {
       if (typed.compare(i, 2, "\"\"") == 0) {

@@ -11,10 +11,12 @@ namespace {
 
 constexpr int kAnswerMs = 2000;
 
-// A line of text in the scrolling area.
+// A line of text in the scrolling area, over more rows when it is long.
 void Say(Ui& ui, std::string_view text = {}) {
-  ui.PrintAt(0, 1, text);
-  ui.console.screen().NewLine();
+  for (const std::string& row : BreakIntoRows(text, ui.config.TextCols)) {
+    ui.PrintAt(0, 1, row);
+    ui.console.screen().NewLine();
+  }
 }
 
 bool NameHoldsSummagraphics(const std::string& name) {
@@ -80,7 +82,8 @@ bool ReportAnswer(Ui& ui, const BoardProfile& profile, const std::string& respon
 // when one came.
 bool PositionTest(Ui& ui, const BoardProfile& profile, BoardLink& link) {
   ui.UseColourKeys();
-  Say(ui, "**** Always use Button" + std::to_string(profile.EndButton) +
+  const int button = profile.EndButton;
+  Say(ui, "**** Always use Button" + std::string(button < 0 ? "" : " ") + std::to_string(button) +
               " or press ESC to end input ****");
   ui.UseColourNormal();
   Say(ui, "Test digitizer board position data using other buttons:");

@@ -36,7 +36,9 @@ class Run {
       Instructions();
     }
     if (!CalibrationPoints()) return;
-    if (!Waveform()) return;
+    // A log that ends before any waveform point goes back to the STATION
+    // MENU; at the board the calibration stays, and A adds the points.
+    if (!Waveform() && !Board()) return;
     PlotEditMenu();
   }
 
@@ -110,8 +112,7 @@ class Run {
   bool CalibrationPoints() {
     std::array<TabletXY, 6> points{};
     for (int k = 1; k <= 6; ++k) {
-      const std::string prompt =
-          k == 1 ? "Digitize point 1 " : "Digitize point" + std::to_string(k);
+      const std::string prompt = "Digitize point " + std::to_string(k) + " ";
       if (!CalibrationPoint(k, prompt, points[static_cast<std::size_t>(k - 1)])) return false;
     }
     if (Status s = Calibrate(points, s_.SeismogramType, geometry_, calibration_); !s) {
@@ -205,10 +206,10 @@ class Run {
   }
 
   bool Waveform() {
-    if (!ReadWaveform()) return false;
+    const bool any = ReadWaveform();
     SortPointsByTime(digitized_);
     trace_ = digitized_;
-    return true;
+    return any;
   }
 
   // The PLOT/EDIT MENU -------------------------------------------------------
@@ -260,8 +261,8 @@ class Run {
 
   void AddPoints() {
     ui_.SetScreenMode(0);
-    if (digitized_.empty()) return;
-    const TracePoint& last = digitized_.back();
+    // Before any waveform point the last point is the initial one.
+    const TracePoint last = digitized_.empty() ? TracePoint{} : digitized_.back();
     const HoursMinutesSeconds hms = SplitSeconds(t0_ + last.Time);
     Say("Time of last point " + Using("##", hms.hours) + Using("##", hms.minutes) +
         Using("###.##", hms.seconds) + " Amp.= " + Using("######", last.Amplitude));

@@ -133,12 +133,7 @@ class Editor {
     Draw();
     const float t = s_.FnSampleTime(s_.Cursor);
     const HoursMinutesSeconds hms = SplitSeconds(t + OriginSeconds(state_.Event));
-    const float a = s_.X(s_.Cursor);
-    // An amplitude below 1 (a GDSN trace scaled by its response) would read 0
-    // in the integer field; it is shown with its exponent instead.
-    const std::string amplitude = std::fabs(a) >= 1 || a == 0
-                                      ? FormatFixed(a, 7, -1).value_or("*******")
-                                      : FormatExponent(a, 5, 3).value_or("*********");
+    const std::string amplitude = FormatFixed(s_.X(s_.Cursor), 7, -1).value_or("*******");
     Say(2, "Current point-  T= " + std::to_string(hms.hours) + ":" + std::to_string(hms.minutes) +
                ":" + FormatFixed(hms.seconds, 5, 2).value_or("*****") + " A=" + amplitude);
   }

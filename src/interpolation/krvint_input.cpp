@@ -38,6 +38,14 @@ void Say(Ui& ui, std::string_view text, int role = 1) {
   ui.SetTextColour(1);
 }
 
+// Scrolls the text off the prompt line, so that a question there covers
+// none of it.
+void ClearOfPromptLine(Ui& ui) {
+  Screen& screen = ui.console.screen();
+  if (screen.CursorCol() > 1) screen.NewLine();
+  if (screen.CursorRow() >= ui.config.TextRows) screen.NewLine();
+}
+
 struct InputFileKind {
   const char* network;
   const char* extension;
@@ -110,6 +118,7 @@ class InputSetReader {
     }
     if (state_.Traces.size() > 0) state_.Order = OrderSeismograms(state_.Traces);
     if (faults_ > 0) {
+      ClearOfPromptLine(ui_);
       ui_.AskOnPromptLine(std::to_string(faults_) + (faults_ == 1 ? " message" : " messages") +
                               " about the input above",
                           "");
@@ -142,6 +151,7 @@ class InputSetReader {
       if (!Store(t)) return;
     }
     if (reading.Full) {
+      ClearOfPromptLine(ui_);
       ui_.AskOnPromptLine("Maximum of " + std::to_string(kMaxInputTraces) + " seismograms reached",
                           "");
       ended_ = true;

@@ -32,12 +32,8 @@ std::string ClockText(double t) {
          ShortestText(FnRound(hms.seconds, 1));
 }
 
-// The largest absolute sample as the header shows it: whole when it is 1 or
-// more, else with its leading digits.
-std::string AmplitudeText(float amax) {
-  if (amax >= 1) return std::to_string(static_cast<long long>(amax));
-  return FormatExponent(amax, 4, 2).value_or("0");
-}
+// The whole part of the largest absolute sample, with the blank of its sign.
+std::string AmplitudeText(float amax) { return " " + FnStr(std::floor(amax)); }
 
 bool EscPending(Ui& ui) { return ui.FnEscPressed(); }
 
@@ -186,7 +182,7 @@ EditPlotFrame PlotTraceWithHeader(Ui& ui, const EditPlotRequest& request, const 
   std::string title = request.Title;
   if (request.LabelRow == 1) {
     title += " Del:" + HeaderNumber(s.Distance) + "Az:" + HeaderNumber(s.Azimuth) +
-             "Baz:" + HeaderNumber(s.BackAzimuth) + "Amax: " + AmplitudeText(f.AMax) +
+             "Baz:" + HeaderNumber(s.BackAzimuth) + "Amax:" + AmplitudeText(f.AMax) +
              " Start time: " + ClockText(s.T0 + originSeconds);
   }
   ui.PrintAt(request.LabelRow, 1, title);
@@ -224,9 +220,13 @@ void PlotInvFile(Ui& ui, KrvIntState& state) {
   if (!name) return;
   std::vector<std::string> lines;
   InvFile file;
+  InvReadNotes notes;
   Status read = files::ReadLines(*name, lines);
-  if (read) read = ReadInvFile(lines, *name, file);
-  if (!read) {
+  if (read) read = ReadInvFile(lines, *name, file, 0, &notes);
+  // A damaged file shows the seismograms before the damage, then where and
+  // why the reading stopped.
+  if (!read) file.Traces = std::move(notes.ReadBeforeFault);
+  if (!read && file.Traces.empty()) {
     ui.AskOnPromptLine(read.message(), "");
     return;
   }
@@ -248,6 +248,10 @@ void PlotInvFile(Ui& ui, KrvIntState& state) {
       p.AMax = AbsMax(t.Samples);
       if (slot == 1) StartPage(ui, page, state.InputPrefix);
       PlotTraceOnScreen(ui, page, slot, p);
+    }
+    if (!read && next == file.Traces.size()) {
+      ui.AskOnPromptLine(read.message(), "");
+      return;
     }
     if (!NextPage(ui, page.TextRows - 1, 60)) return;
   }

@@ -31,10 +31,12 @@ void CornersOf(FilterKind kind, const PdtDefault& d, float highPassUsed, float l
 }  // namespace
 
 // A length or lead of 0 s would put the pick outside the window or leave no
-// window at all: the window keeps at least 2 samples and starts at the pick
-// at the latest.
+// window at all, and a lead longer than the length would end the window
+// before the pick: the window keeps at least 2 samples and starts at the
+// pick at the latest, and the lead is at most the length.
 WindowLengths WindowLengthsOf(const PdtDefault& d, float dt) {
-  return {std::max(Nearest(d.Length / dt - 1), 1), std::max(Nearest(d.Lead / dt - 1), 0)};
+  const int length = std::max(Nearest(d.Length / dt - 1), 1);
+  return {length, std::clamp(Nearest(d.Lead / dt - 1), 0, length)};
 }
 
 void SetCutWindow(EditedSeismogram& s, const PdtDefault& d) {
@@ -60,7 +62,11 @@ CutOutcome CutWindow(EditedSeismogram& s, const PdtDefault& d) {
   if (!s.RightCutMode) {
     if (s.Cursor > s.Pick) return CutOutcome::IllegalLeft;
     s.First = s.Cursor;
-    if (s.KeepLength) s.Last = std::min(s.First + WindowLengthsOf(d, s.Dt).Length, s.N());
+    // The window keeps its length, but reaches the pick when the cut is
+    // further before it than that.
+    if (s.KeepLength) {
+      s.Last = std::max(std::min(s.First + WindowLengthsOf(d, s.Dt).Length, s.N()), s.Pick);
+    }
     return CutOutcome::Cut;
   }
   if (s.Cursor < s.Pick || s.Cursor < s.First) return CutOutcome::IllegalRight;

@@ -61,7 +61,8 @@ struct WindowLengths {
 WindowLengths WindowLengthsOf(const PdtDefault& d, float dt);
 
 // The pick at the sample nearest the predicted arrival (sample 1 when that
-// lies outside the trace), the window from M samples before it, L + 1 long.
+// lies outside the trace), the window from M samples before it, L + 1 long
+// (M at most L, so that the pick lies inside).
 void SetCutWindow(EditedSeismogram& s, const PdtDefault& d);
 
 // The cursor by `by` samples, held within 1..N.
@@ -72,7 +73,8 @@ enum class PickOutcome { Picked, BeforeStart, BeyondEnd };
 PickOutcome PickPhase(EditedSeismogram& s);
 
 enum class CutOutcome { Cut, IllegalLeft, IllegalRight };
-// In left-cut mode the window starts at the cursor (not after the pick); in
+// In left-cut mode the window starts at the cursor (not after the pick),
+// and until a right cut it keeps its length, to the pick at least; in
 // right-cut mode it ends there (not before the pick or the start).
 CutOutcome CutWindow(EditedSeismogram& s, const PdtDefault& d);
 

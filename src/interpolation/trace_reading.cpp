@@ -73,8 +73,9 @@ RawTrace RawOf(const DsnTrace& t) {
   r.Dt = t.SampleInterval;
   r.Latitude = t.Latitude;
   r.Longitude = t.Longitude;
-  r.Keyword = "PZ";  // the header has no keyword columns: a pole-zero block
-  r.ResponseLines = DsnResponseLines(t);
+  // No keyword stands for the pole-zero block of the record's own fields.
+  r.Keyword = t.Keyword.empty() ? "PZ" : t.Keyword;
+  r.ResponseLines = t.Keyword.empty() ? DsnResponseLines(t) : t.ResponseLines;
   r.Values = t.Samples;
   return r;
 }
@@ -122,7 +123,7 @@ class TraceConverter {
     t.Dt = t.Net == Network::Gdsn ? raw.Dt : 0;
     t.Gain = t.Net == Network::Gdsn ? 1.0f : std::fabs(raw.Scale);
     t.StartTime = TraceStartTime(raw.Hour, raw.Minute, raw.Second, OriginSeconds(c_.Event));
-    if (!Place(raw, t)) return PassOver("*** station coordinates not found");
+    if (!Place(raw, t)) return NotFound();
     if (!ParseResponse(raw, in)) return Outcome::EndOfFile;
     TakePoints(raw, in);
     if (const std::string fault = LengthFault(in); !fault.empty()) return PassOver(fault);
@@ -133,6 +134,14 @@ class TraceConverter {
  private:
   Outcome PassOver(std::string_view fault) {
     if (c_.Fault) c_.Fault(where_ + std::string(fault) + "; the trace is passed over");
+    return Outcome::PassedOver;
+  }
+
+  // The message of a station without coordinates, as it has always read,
+  // after the trace's place.
+  Outcome NotFound() {
+    if (c_.Fault)
+      c_.Fault(where_.substr(0, where_.size() - 2) + " *** station coordinates not found ");
     return Outcome::PassedOver;
   }
 

@@ -294,11 +294,12 @@ class KrvList {
 
   void ListEventStations(const ListEvent& event, StationReport& report, bool toScreen,
                          bool& interrupted) {
-    Say("");
-    Say("Processing " + event.Label);
     if (settings_.Order == SortOrder::ByAzimuth || settings_.Order == SortOrder::ByDelta) {
+      Say(" Sorting...");
       SortStationList(list_, settings_.Order, &event);
     }
+    Say("");
+    Say("Processing " + event.Label);
     report.BeginEvent(event);
     for (const StationEntry& station : list_.Stations) {
       if (Interrupted()) {

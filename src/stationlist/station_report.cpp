@@ -32,6 +32,15 @@ std::string PadTo(std::string s, std::size_t column) {
   return s;
 }
 
+// The distance as the list shows it, to a hundredth of a degree. In single
+// precision the computed distance is up to 1e-4 degrees off the true one
+// from 10 to 150 degrees, a little more nearer 0 and 180 (60.0000076 for a
+// station 60 degrees along the equator), so a station on a bound is
+// compared as it is listed.
+float ListedDistance(float distance) {
+  return static_cast<float>(RoundHalfEven(static_cast<double>(distance) * 100) / 100.0);
+}
+
 ReportClock ToClock(double t) {
   ReportClock c;
   c.Hour = static_cast<int>(std::floor(t / 3600));
@@ -129,7 +138,8 @@ std::optional<StationRow> StationRowFor(const StationEntry& station, const ListE
   }
   const DistanceAndAzimuth toStation =
       DistanceAzimuth(station.Latitude, station.Longitude, event.Latitude, event.Longitude);
-  if (toStation.Distance < settings.MinDelta || toStation.Distance > settings.MaxDelta) {
+  const float listed = ListedDistance(toStation.Distance);
+  if (listed < settings.MinDelta || listed > settings.MaxDelta) {
     return std::nullopt;
   }
   StationRow row;

@@ -74,8 +74,9 @@ struct ListSettings {
   SortOrder Order = SortOrder::Unsorted;
 };
 
-// The row of a station, or nothing when its network is off or its distance
-// lies outside the range (the ends belong to it).
+// The row of a station, or nothing when its network is off or its distance,
+// to the hundredth of a degree that the list shows, lies outside the range
+// (the ends belong to it).
 std::optional<StationRow> StationRowFor(const StationEntry& station, const ListEvent& event,
                                         const TravelTimeTable& table, const ListSettings& settings);
 

@@ -35,9 +35,10 @@ TEST_F(DigMenus, ADamagedProfileGivesAMessageAndTheDefaults) {
 }
 
 TEST_F(DigMenus, WhatTheBoardMenuTakesIsSavedAndReadBackCommasIncluded) {
-  // Name, reset command with a comma, the layout of fixed fields, then save.
+  // Name, reset command with a comma, the layout of fixed fields, a message
+  // typed around the old one, then save.
   const std::string keys = std::string(" c") + "nLab tablet, bench 2\r" + "r\\32,x\\d2\r" + "f2" +
-                           "1\r5\r7\r5\r13\r2\r" + "sy";
+                           "1\r5\r7\r5\r13\r2\r" + "m\"\", then press\r" + "sy";
   EXPECT_EQ(Run(keys), 3);
   BoardProfile saved = SavedProfile();
   EXPECT_EQ(saved.Name, "Lab tablet, bench 2");
@@ -45,6 +46,7 @@ TEST_F(DigMenus, WhatTheBoardMenuTakesIsSavedAndReadBackCommasIncluded) {
   EXPECT_EQ(saved.Format, 2);
   EXPECT_EQ(saved.ButtonPosition, 13);
   EXPECT_EQ(saved.ButtonLength, 2);
+  EXPECT_EQ(saved.Message, "Make sure cursor is placed on board, then press");
 
   // Saved again with a backup: the backup is the old file, byte for byte.
   const std::string before = Get(root_ / "dig.set");

@@ -161,6 +161,31 @@ TEST_F(TabletSession, ATabletThatStopsMidRecordNeverHangsAndThePointsStay) {
   EXPECT_EQ(ReadDig("digit.dig").Traces[1].Points.size(), 3u);
 }
 
+// The end button before the first point of the waveform leads to the
+// PLOT/EDIT MENU, where A digitizes the points on the calibration made.
+TEST_F(TabletSession, TheEndButtonBeforeAnyPointKeepsTheCalibrationForA) {
+  PseudoTablet tablet;
+  ASSERT_TRUE(tablet.Ready());
+  TabletScript s = BoardStart();
+  s.Keys("d");
+  Calibration(s).Record(0, 0, 4).Keys("a");
+  constexpr int kAdded = 5;
+  for (int k = 0; k < kAdded; ++k) {
+    const auto [x, y] = PenPoint(PointTime(k));
+    s.Record(x, y, 1);
+  }
+  s.Record(0, 0, 4).Keys("s").Keys("n").Keys("qy");
+  ASSERT_EQ(Run(tablet, s), 0) << ScreenText();
+  const DigFile dig = ReadDig("digit.dig");
+  ASSERT_EQ(dig.Traces.size(), 1u);
+  ASSERT_EQ(dig.Traces[0].Points.size(), static_cast<std::size_t>(kAdded));
+  for (int k = 0; k < kAdded; ++k) {
+    EXPECT_NEAR(dig.Traces[0].Points[static_cast<std::size_t>(k)].Time, PointTime(k),
+                60 / kUnitsPerMinute);
+  }
+  EXPECT_EQ(files::SplitLines(Get(work_ / "digit.tmp")).size(), 1u + 7 + kAdded);
+}
+
 TEST_F(TabletSession, ASilentTabletFailsTheBoardTest) {
   PseudoTablet tablet;
   ASSERT_TRUE(tablet.Ready());

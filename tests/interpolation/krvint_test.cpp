@@ -116,6 +116,38 @@ TEST(KrvInt, TheSeismogramMenuChoosesTheNextSeismogram) {
 }
 
 // A typed hypocentre that does not fit the event line is asked again.
+// A data file cut inside its tenth seismogram: the nine before the cut are
+// drawn, page after page, and the last page says where and why the file
+// stopped.
+TEST(KrvInt, APlotOfADamagedDataFileShowsWhatReadsBeforeTheDamage) {
+  ProgramFixture f;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(files::ReadLines(KRV_SOURCE_DIR "/data/krvtest.inv", lines).ok());
+  ASSERT_EQ(lines[265].substr(0, 4), "st10");  // its station line, then the PZ block
+  lines.resize(268);
+  f.WriteFile("CUT.INV", Joined(lines));
+  const std::string toPlot = " 260\rcut\r";
+  EXPECT_EQ(f.Run(RunKrvInt, toPlot), 3);
+  std::string screen = f.ScreenText();
+  for (const char* shown : {"st01 WWLPd", "st02 GDLPd", "st07 GDLPd", "Press any key..."}) {
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  }
+  EXPECT_EQ(screen.find("st08"), std::string::npos) << screen;
+
+  EXPECT_EQ(f.Run(RunKrvInt, toPlot + " "), 3);
+  screen = f.ScreenText();
+  for (const char* shown :
+       {"st08 WWLSd", "st09 WWLPd", " cut.INV line 268: seismogram 10 (st10):"}) {
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  }
+  EXPECT_EQ(screen.find("st07"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("st10 "), std::string::npos) << screen;
+
+  // A key after the message goes back to the STARTUP MENU.
+  EXPECT_EQ(f.Run(RunKrvInt, toPlot + "  "), 3);
+  EXPECT_NE(f.ScreenText().find("STARTUP MENU"), std::string::npos) << f.ScreenText();
+}
+
 TEST(KrvInt, TypedHypocentreThatDoesNotFitIsAskedAgain) {
   ProgramFixture f;
   WriteInputFiles(f, false);

@@ -47,6 +47,17 @@ TEST(SetCutWindow, PickAndWindowAroundThePrediction) {
   SetCutWindow(s, d(1));
   EXPECT_EQ(s.Pick, 381);
   EXPECT_EQ(s.Last, 400);
+  // A lead of 30 s before a length of 15 s (GDSP, 0.05 s): the window of
+  // 300 samples ends at the pick, which it would otherwise miss.
+  PdtDefault early = d(6);
+  early.Lead = 30;
+  early.Length = 15;
+  EditedSeismogram sp = Trace(3000, 0.05f, 500);
+  sp.Predicted = 600;
+  SetCutWindow(sp, early);
+  EXPECT_EQ(sp.Pick, 2001);
+  EXPECT_EQ(sp.First, 1702);
+  EXPECT_EQ(sp.Last, 2001);
 }
 
 TEST(CutAndPick, RefusedOnTheWrongSideAndKeepingTheLength) {
@@ -56,6 +67,10 @@ TEST(CutAndPick, RefusedOnTheWrongSideAndKeepingTheLength) {
   SetCutWindow(s, d(1));  // pick 201, window 182..301
   s.Cursor = 210;
   EXPECT_EQ(CutWindow(s, d(1)), CutOutcome::IllegalLeft);  // after the pick
+  s.Cursor = 50;  // further before the pick than the length: the window reaches it
+  EXPECT_EQ(CutWindow(s, d(1)), CutOutcome::Cut);
+  EXPECT_EQ(s.First, 50);
+  EXPECT_EQ(s.Last, 201);
   s.Cursor = 150;
   EXPECT_EQ(CutWindow(s, d(1)), CutOutcome::Cut);  // the length goes along
   EXPECT_EQ(s.First, 150);

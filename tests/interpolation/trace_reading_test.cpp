@@ -53,6 +53,8 @@ std::string EventText() {
   return line + "\n";
 }
 
+constexpr const char* kNoCoordinates = " *** station coordinates not found ";
+
 struct Expected {
   const char* station;
   const char* fault;  // empty: the trace is read
@@ -73,7 +75,10 @@ void ExpectReading(InputSet& set, const std::vector<Expected>& expected) {
     EXPECT_EQ(m.rfind("test file line ", 0), 0u) << m;
     EXPECT_NE(m.find(std::string("(") + e.station + ")"), std::string::npos) << m;
     EXPECT_NE(m.find(e.fault), std::string::npos) << m;
-    EXPECT_NE(m.find("passed over"), std::string::npos) << m;
+    // A station without coordinates is told in the words it always had.
+    if (m.find(kNoCoordinates) == std::string::npos) {
+      EXPECT_NE(m.find("passed over"), std::string::npos) << m;
+    }
   }
   EXPECT_EQ(set.traces.size(), read);
   EXPECT_EQ(set.faults.size(), fault);
@@ -109,6 +114,27 @@ TEST(ReadTraceFile, BadGdsnTracesArePassedOverAndTheRestKept) {
   EXPECT_NE(set.faults[3].find("trace 5 (tst1)"), std::string::npos) << set.faults[3];
 }
 
+// The response keyword after a GDSN header gives the block that is parsed:
+// a TS block is not taken for a pole-zero block.
+TEST(ReadTraceFile, AGdsnTraceTakesTheBlockOfItsKeyword) {
+  DsnTrace bare = DsnPulse(Pulse("tst1", "lpz"), 1.0f, 1e5f, 0.9f);
+  bare.Zeros.clear();
+  bare.Poles.clear();
+  std::vector<std::string> ts = files::SplitLines(DsnText(bare));
+  ts[0] += "TS";
+  ts[1] = std::to_string(bare.Samples.size()) + " 1.0 2.0 3";
+  ts.insert(ts.begin() + 2, " 0.5 0.25 0.125");
+  std::vector<std::string> pz = files::SplitLines(DsnText(bare));
+  pz[0] += "6PZ";
+  InputSet set;
+  set.Read(ts, TraceFileKind::Dsn);
+  set.Read(pz, TraceFileKind::Dsn);
+  ASSERT_EQ(set.traces.size(), 2) << (set.faults.empty() ? "" : set.faults[0]);
+  EXPECT_EQ(set.traces(1).ResponseType, kRespTS);
+  EXPECT_EQ(set.traces(2).ResponseType, kRespPZ);
+  EXPECT_EQ(set.traces(1).PointCount, set.traces(2).PointCount);
+}
+
 TEST(ReadTraceFile, BadDigitizedTracesArePassedOverAndTheRestKept) {
   InputSet set;
   const DigTrace good = DigPulse(Pulse("tst1", "lpz"), 1500);
@@ -132,7 +158,7 @@ TEST(ReadTraceFile, BadDigitizedTracesArePassedOverAndTheRestKept) {
                       {"tst2", "magnification of 0"},
                       {"tst1", "component \"lpq\""},
                       {"tst1", "the next trace begins after"},
-                      {"abcd", "station coordinates not found"},
+                      {"abcd", "(abcd) *** station coordinates not found "},
                       {"tst3", "component \"bbz\" of a WWSSN trace"},
                       {"tst4", ""}});
   const TraceInfo& velocity = set.traces(2);

@@ -42,6 +42,15 @@ TEST(KrvList, ListsTheEventsOfAFileIntoTheReport) {
   EXPECT_EQ(f.ReadFile("OUT.LST"), report);
 }
 
+// Orders by azimuth and by distance sort again for every event.
+TEST(KrvList, SortsForEachEventByAzimuth) {
+  ProgramFixture f;
+  f.WriteFile("events.dat", "9105231200  0 3500 14000 33\n9105241200  0-1000 12000  0\n");
+  EXPECT_EQ(f.Run(RunKrvList, " s4iEVENTS.DAT\roOUT.LST\rb"), 3);
+  const std::string screen = f.ScreenText();
+  EXPECT_EQ(CountOf(screen, " Sorting...\n\nProcessing 9105"), 2) << screen;
+}
+
 TEST(KrvList, KeyboardEventOntoTheScreen) {
   ProgramFixture f;
   // Date, hour, minute, second, latitude, longitude, depth; the list stays

@@ -88,6 +88,24 @@ TEST(StationRow, NetworksDistanceRangeAndMissingTimes) {
   EXPECT_FALSE(StationRowFor(Station("c", 0, 29.9f, 3, 0), equator, table, s));
   EXPECT_FALSE(StationRowFor(Station("d", 0, 60, 4, 2), equator, table, s));  // SRO is off
 
+  // A station on either bound is listed, though single precision puts 60
+  // degrees along the equator a little beyond 60; one a hundredth of a
+  // degree beyond a bound is not.
+  const struct {
+    float longitude, min, max;
+    bool listed;
+  } bounds[] = {{60, 30, 60, true},        {60, 60, 90, true},       {60.01f, 30, 60, false},
+                {59.99f, 60, 90, false},   {45.5f, 45.5f, 60, true}, {45.5f, 30, 45.5f, true},
+                {45.49f, 45.5f, 60, false}};
+  for (const auto& b : bounds) {
+    ListSettings range;
+    range.MinDelta = b.min;
+    range.MaxDelta = b.max;
+    EXPECT_EQ(StationRowFor(Station("e", 0, b.longitude, 5, 0), equator, table, range).has_value(),
+              b.listed)
+        << b.longitude << " in " << b.min << "-" << b.max;
+  }
+
   s.Networks = NetworksFromText("0");  // WWSSN brings DWWSSN
   EXPECT_TRUE(StationRowFor(Station("b", 0, 60, 2, 1), equator, table, s));
   s.Networks = NetworksFromText("2");
