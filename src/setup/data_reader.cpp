@@ -42,6 +42,23 @@ bool NamesNoKind(std::string_view stationLine) {
   return !InvTracePdt(static_cast<Phase>(phase), instrument).has_value();
 }
 
+// Seismogram i of the parameter file's table is the one of the data file:
+// the same code and, where the table gives an instrument, the same phase
+// and instrument (either as the data file gives it or as it was corrected
+// from the response block).
+bool MatchesTable(const ChainCommon& c, int i, std::string_view code, int phase, int instrument,
+                  int correctedInstrument) {
+  if (i > c.data.StationCount || Code4(code) != Code4(c.seis(i).StationName)) return false;
+  const Seismogram& s = c.seis(i);
+  if (s.InstrumentCode <= 0) return true;
+  return static_cast<int>(s.PhaseCode) == phase &&
+         (s.InstrumentCode == instrument || s.InstrumentCode == correctedInstrument);
+}
+
+std::string Mismatch(int i) {
+  return ".PRM and .INV files do not match on station entry #" + Plain(i);
+}
+
 // What a successful read puts into the common block.
 struct Loaded {
   Array1<Seismogram, kMaxSeismograms> seis;
@@ -112,17 +129,11 @@ Status DataReader::RefuseLine(int stationLine, std::string_view what) {
 }
 
 Status DataReader::MatchStation(int i, const InvTrace& t, int instrument, int stationLine) {
-  if (!c_.protocol.PrmRead) return Status::Ok();
-  const Seismogram& s = c_.seis(i);
-  bool match = i <= c_.data.StationCount && Code4(t.Station) == Code4(s.StationName);
-  // The parameter file may hold the code as the data file gives it or as
-  // it was corrected from the response block.
-  if (match && s.InstrumentCode > 0) {
-    match = s.PhaseCode == t.PhaseCode &&
-            (s.InstrumentCode == t.Instrument || s.InstrumentCode == instrument);
+  if (!c_.protocol.PrmRead ||
+      MatchesTable(c_, i, t.Station, static_cast<int>(t.PhaseCode), t.Instrument, instrument)) {
+    return Status::Ok();
   }
-  if (match) return Status::Ok();
-  return RefuseLine(stationLine, ".PRM and .INV files do not match on station entry #" + Plain(i));
+  return RefuseLine(stationLine, Mismatch(i));
 }
 
 Status DataReader::Trace(int i, const InvTrace& t, int stationLine) {
@@ -355,8 +366,15 @@ DataReadResult LoadDataFile(std::span<const std::string> lines, std::string_view
   if (Status s = ReadInvFile(lines, fileName, inv, kMaxInvSeismograms, &notes); !s) {
     result.Outcome = s;
     if (const int at = notes.RefusedStationLine; at > 0 && NamesNoKind(lines[at - 1])) {
-      result.RefusedLine = lines[static_cast<std::size_t>(at - 1)];
-      result.Outcome = FaultAt({fileName, at}, NotRecognized(result.RefusedLine));
+      // The match with the parameter file is tested before the digits are.
+      const std::string& line = lines[static_cast<std::size_t>(at - 1)];
+      const int i = static_cast<int>(notes.ReadBeforeFault.size()) + 1;
+      const int instrument = RoundHalfEven(FnValAt(line, 7, 1));
+      const bool matches = !c.protocol.PrmRead ||
+                           MatchesTable(c, i, line.substr(0, std::min<std::size_t>(4, line.size())),
+                                        RoundHalfEven(FnValAt(line, 5, 1)), instrument, instrument);
+      result.RefusedLine = line;
+      result.Outcome = FaultAt({fileName, at}, matches ? NotRecognized(line) : Mismatch(i));
     }
     return result;
   }

@@ -115,7 +115,6 @@ TEST(KrvInt, TheSeismogramMenuChoosesTheNextSeismogram) {
   }
 }
 
-// A typed hypocentre that does not fit the event line is asked again.
 // A data file cut inside its tenth seismogram: the nine before the cut are
 // drawn, page after page, and the last page says where and why the file
 // stopped.
@@ -148,6 +147,7 @@ TEST(KrvInt, APlotOfADamagedDataFileShowsWhatReadsBeforeTheDamage) {
   EXPECT_NE(f.ScreenText().find("STARTUP MENU"), std::string::npos) << f.ScreenText();
 }
 
+// A typed hypocentre that does not fit the event line is asked again.
 TEST(KrvInt, TypedHypocentreThatDoesNotFitIsAskedAgain) {
   ProgramFixture f;
   WriteInputFiles(f, false);

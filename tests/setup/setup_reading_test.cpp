@@ -66,11 +66,11 @@ TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
       {"gain 0", [&](auto& l) { l[static_cast<std::size_t>(third)].replace(23, 8, "       0"); },
        "gain 0", third + 1},
       {"instrument code 6", [&](auto& l) { l[static_cast<std::size_t>(third)][6] = '6'; },
-       ": Station st03 PHASE or PDT not recognized   ", third + 1, true},
+       ": .PRM and .INV files do not match on station entry # 3", third + 1, true},
       {"instrument code 9", [&](auto& l) { l[static_cast<std::size_t>(third)][6] = '9'; },
-       ": Station st03 PHASE or PDT not recognized   ", third + 1, true},
+       ": .PRM and .INV files do not match on station entry # 3", third + 1, true},
       {"phase 3", [&](auto& l) { l[static_cast<std::size_t>(third)][4] = '3'; },
-       ": Station st03 PHASE or PDT not recognized   ", third + 1, true},
+       ": .PRM and .INV files do not match on station entry # 3", third + 1, true},
       {"sample not finite",
        [&](auto& l) { l[static_cast<std::size_t>(third) + 2].replace(0, 11, "  1.000E+99"); },
        "not a finite", third + 3},
@@ -112,6 +112,47 @@ TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
     }
     EXPECT_EQ(r.RefusedLine, d.lineShown ? lines[static_cast<std::size_t>(d.line - 1)] : "");
     EXPECT_TRUE(SameState(before, *f.common));
+  }
+}
+
+// Digits that name no kind of seismogram are refused as such where the
+// station table does not decide first: without a parameter file, or where
+// it gives no instrument for the station.
+TEST(DataFileRefusal, AnUnknownPhaseIsNamedWhereNoTableDecidesFirst) {
+  SetupFixture f;
+  f.Place(DataPath("krvtest.prm"));
+  f.Place(DataPath("krvtest.inv"));
+  ASSERT_EQ(f.Load("krvtest", "krvtest").next, ChainProgram::KrvMen1);
+  std::vector<std::string> lines = CaseLines("krvtest.inv");
+  const std::size_t third = StationLine(lines, 3);
+  lines[third][4] = '3';
+  const struct {
+    const char* what;
+    bool prmRead;
+    int instrumentInTable;
+    const char* fault;
+  } cases[] = {
+      {"with the table's instrument", true, f.common->seis(3).InstrumentCode,
+       ".PRM and .INV files do not match on station entry # 3"},
+      {"no instrument in the table", true, 0, "Station st03 PHASE or PDT not recognized   "},
+      {"no parameter file", false, 0, "Station st03 PHASE or PDT not recognized   "},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto c = std::make_unique<ChainCommon>(*f.common);
+    c->protocol.PrmRead = k.prmRead;
+    c->seis(3).InstrumentCode = k.instrumentInTable;
+    const DataReadResult r = LoadDataFile(
+        lines, "PH3.INV", 40000, 1L << 26,
+        {{},
+         [](std::string_view name, std::string& resolved, std::vector<std::string>& l) {
+           resolved = std::string(name);
+           return files::ReadLines(name, l);
+         },
+         {}},
+        *c);
+    EXPECT_EQ(r.Outcome.message(), "PH3.INV line " + std::to_string(third + 1) + ": " + k.fault);
+    EXPECT_EQ(r.RefusedLine, lines[third]);
   }
 }
 
