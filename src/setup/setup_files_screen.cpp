@@ -108,13 +108,9 @@ SetupMenu::DataRead SetupMenu::ReadDataFile() {
   }
   for (const std::string& note : result.Notes) ShowReport(ui_, note);
   if (!result.Outcome) {
-    if (!result.RefusedLine.empty()) {
-      ShowRefusedLine(ui_, result.RefusedLine);
-      ui_.ShowMessageAndWait(result.Outcome.message());
-    } else if (!result.Interrupted) {
-      // The message and the key on the last row, as every refusal of the read shows.
-      ui_.ShowMessageAndWait(result.Outcome.message());
-    }
+    if (!result.RefusedLine.empty()) ShowRefusedLine(ui_, result.RefusedLine);
+    // The message and the key on the last row, as every refusal of the read shows.
+    if (!result.Interrupted) ui_.ShowMessageAndWait(result.Outcome.message());
     return DataRead::kFailed;
   }
   if (result.Limited) ui_.AskOnPromptLine(kLimitedWarning, "");

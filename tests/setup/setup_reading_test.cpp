@@ -44,6 +44,16 @@ std::size_t StationLine(const std::vector<std::string>& lines, int n) {
   return 0;
 }
 
+// Hooks that read a named file as it is, with no dialogue and no stop.
+DataReadHooks PlainFileHooks() {
+  return {{},
+          [](std::string_view name, std::string& resolved, std::vector<std::string>& lines) {
+            resolved = std::string(name);
+            return files::ReadLines(name, lines);
+          },
+          {}};
+}
+
 struct Damage {
   const char* what;
   std::function<void(std::vector<std::string>&)> apply;
@@ -93,15 +103,8 @@ TEST(DataFileRefusal, DamagedDataFilesChangeNothingAndNameFileLineAndFault) {
     std::vector<std::string> lines = good;
     d.apply(lines);
     const ChainCommon before = *f.common;
-    const DataReadResult r = LoadDataFile(
-        lines, "DAMAGED.INV", 40000, 1L << 26,
-        {{},
-         [](std::string_view name, std::string& resolved, std::vector<std::string>& l) {
-           resolved = std::string(name);
-           return files::ReadLines(name, l);
-         },
-         {}},
-        *f.common);
+    const DataReadResult r =
+        LoadDataFile(lines, "DAMAGED.INV", 40000, 1L << 26, PlainFileHooks(), *f.common);
     ASSERT_FALSE(r.Outcome.ok());
     const std::string& m = r.Outcome.message();
     EXPECT_NE(m.find("DAMAGED.INV"), std::string::npos) << m;
@@ -142,15 +145,7 @@ TEST(DataFileRefusal, AnUnknownPhaseIsNamedWhereNoTableDecidesFirst) {
     auto c = std::make_unique<ChainCommon>(*f.common);
     c->protocol.PrmRead = k.prmRead;
     c->seis(3).InstrumentCode = k.instrumentInTable;
-    const DataReadResult r = LoadDataFile(
-        lines, "PH3.INV", 40000, 1L << 26,
-        {{},
-         [](std::string_view name, std::string& resolved, std::vector<std::string>& l) {
-           resolved = std::string(name);
-           return files::ReadLines(name, l);
-         },
-         {}},
-        *c);
+    const DataReadResult r = LoadDataFile(lines, "PH3.INV", 40000, 1L << 26, PlainFileHooks(), *c);
     EXPECT_EQ(r.Outcome.message(), "PH3.INV line " + std::to_string(third + 1) + ": " + k.fault);
     EXPECT_EQ(r.RefusedLine, lines[third]);
   }
